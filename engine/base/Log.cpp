@@ -1,0 +1,46 @@
+#include "engine/base/Log.h"
+
+#include <cstdio>
+
+namespace engine {
+
+void Log::write(const std::string& line) {
+  lines_.push_back(line);
+  // Copy: a sink may add or remove sinks.
+  auto sinks = sinks_;
+  for (auto& [id, sink] : sinks) sink(line);
+}
+
+void Log::writef(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  vwritef(fmt, args);
+  va_end(args);
+}
+
+void Log::vwritef(const char* fmt, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n < 0) {
+    write(fmt);
+    return;
+  }
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(out.data(), out.size(), fmt, args);
+  out.resize(static_cast<size_t>(n));
+  write(out);
+}
+
+int Log::addSink(Sink sink) {
+  const int id = nextSinkId_++;
+  sinks_.emplace_back(id, std::move(sink));
+  return id;
+}
+
+void Log::removeSink(int id) {
+  std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
+}
+
+}  // namespace engine
