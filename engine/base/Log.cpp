@@ -18,6 +18,9 @@ void Log::writef(const char* fmt, ...) {
   va_end(args);
 }
 
+// The format is the caller's (checked at each call site through writef's attribute).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 void Log::vwritef(const char* fmt, va_list args) {
   va_list copy;
   va_copy(copy, args);
@@ -32,6 +35,7 @@ void Log::vwritef(const char* fmt, va_list args) {
   out.resize(static_cast<size_t>(n));
   write(out);
 }
+#pragma GCC diagnostic pop
 
 int Log::addSink(Sink sink) {
   const int id = nextSinkId_++;

@@ -1,0 +1,129 @@
+#include "engine/audio/AudioEngine.h"
+
+#include <cstdio>
+
+namespace engine {
+
+std::string formatNumber(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+namespace {
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+}  // namespace
+
+void RecordingAudioBackend::playMusic(const std::string& file, bool loop) {
+  calls_.push_back("music play " + quoted(file) + " loop=" + (loop ? "1" : "0"));
+}
+void RecordingAudioBackend::stopMusic() { calls_.emplace_back("music stop"); }
+void RecordingAudioBackend::pauseMusic() { calls_.emplace_back("music pause"); }
+void RecordingAudioBackend::resumeMusic() { calls_.emplace_back("music resume"); }
+void RecordingAudioBackend::setMusicVolume(float volume) {
+  calls_.push_back("music volume " + formatNumber(volume));
+}
+void RecordingAudioBackend::playEffect(unsigned id, const std::string& file, bool loop, float,
+                                       float, float) {
+  calls_.push_back("effect play " + quoted(file) + " loop=" + (loop ? "1" : "0") +
+                   " id=" + std::to_string(id));
+}
+void RecordingAudioBackend::stopEffect(unsigned id) {
+  calls_.push_back("effect stop id=" + std::to_string(id));
+}
+void RecordingAudioBackend::stopAllEffects() { calls_.emplace_back("effect stop-all"); }
+void RecordingAudioBackend::pauseAllEffects() { calls_.emplace_back("effect pause-all"); }
+void RecordingAudioBackend::resumeAllEffects() { calls_.emplace_back("effect resume-all"); }
+
+AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
+  if (!backend_) backend_ = std::make_unique<RecordingAudioBackend>();
+}
+
+void AudioEngine::note(const std::string& line) {
+  if (observer_) observer_->onAudio(line);
+}
+
+void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+  music_ = file;
+  musicPaused_ = false;
+  backend_->playMusic(file, loop);
+  note("music play " + quoted(file) + " loop=" + (loop ? "1" : "0"));
+}
+
+void AudioEngine::stopBackgroundMusic() {
+  music_.clear();
+  backend_->stopMusic();
+  note("music stop");
+}
+
+void AudioEngine::pauseBackgroundMusic() {
+  musicPaused_ = true;
+  backend_->pauseMusic();
+  note("music pause");
+}
+
+void AudioEngine::resumeBackgroundMusic() {
+  musicPaused_ = false;
+  backend_->resumeMusic();
+  note("music resume");
+}
+
+void AudioEngine::setBackgroundMusicVolume(float volume) {
+  musicVolume_ = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+  backend_->setMusicVolume(musicVolume_);
+  note("music volume " + formatNumber(musicVolume_));
+}
+
+unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch, float pan,
+                                 float gain) {
+  const unsigned id = nextId_++;
+  // Forget one-shots that the back end reports finished, so the table stays small.
+  std::erase_if(effects_, [this](const auto& e) {
+    return e.second.empty() && !backend_->isEffectPlaying(e.first);
+  });
+  effects_[id] = loop ? file : std::string();
+  backend_->playEffect(id, file, loop, pitch, pan, gain);
+  note("effect play " + quoted(file) + " loop=" + (loop ? "1" : "0") + " id=" + std::to_string(id));
+  return id;
+}
+
+void AudioEngine::stopEffect(unsigned id) {
+  effects_.erase(id);
+  backend_->stopEffect(id);
+  note("effect stop id=" + std::to_string(id));
+}
+
+void AudioEngine::stopAllEffects() {
+  effects_.clear();
+  backend_->stopAllEffects();
+  note("effect stop-all");
+}
+
+void AudioEngine::pauseAllEffects() {
+  effectsPaused_ = true;
+  backend_->pauseAllEffects();
+  note("effect pause-all");
+}
+
+void AudioEngine::resumeAllEffects() {
+  effectsPaused_ = false;
+  backend_->resumeAllEffects();
+  note("effect resume-all");
+}
+
+std::vector<unsigned> AudioEngine::activeEffects() const {
+  std::vector<unsigned> ids;
+  for (const auto& [id, file] : effects_) {
+    if (!file.empty()) ids.push_back(id);
+  }
+  return ids;
+}
+
+}  // namespace engine

@@ -1,0 +1,43 @@
+#include "engine/base/Runtime.h"
+
+#include <cstdlib>
+
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+namespace {
+Runtime* g_current = nullptr;
+}
+
+Runtime::Runtime(std::unique_ptr<AudioBackend> audio, const std::string& settingsPath,
+                 HostCalls* host, std::uint32_t seed)
+    : random_(seed),
+      audio_(std::move(audio)),
+      settings_(std::make_unique<SettingsStore>(settingsPath, &log_)),
+      host_(host),
+      previous_(g_current) {
+  g_current = this;
+  director_ = std::make_unique<Director>();
+}
+
+Runtime::~Runtime() {
+  // Scenes go first: their nodes may still talk to the director while they are released.
+  director_->purge();
+  director_.reset();
+  ReleasePool::instance().drain();
+  g_current = previous_;
+}
+
+Runtime* Runtime::current() { return g_current; }
+
+void Runtime::loadCatalog(const std::string& assetDir) {
+  catalog_.loadFile(assetDir + "/catalog.tsv", log_);
+}
+
+std::string assetDirectory() {
+  if (const char* dir = std::getenv("FEATHERKIN_ASSETS"); dir && *dir) return dir;
+  return std::string(FK_SOURCE_DIR) + "/assets";
+}
+
+}  // namespace engine

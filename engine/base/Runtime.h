@@ -1,0 +1,62 @@
+// Everything one run of the game needs from the engine, in one place: the director, the audio
+// engine, the settings store, the picture catalog, the log, the random numbers and the host.
+// A front end (window, headless player, test) builds one and installs it; game code reaches it
+// through Runtime::current() or the short accessors below.
+#pragma once
+
+#include <memory>
+
+#include "engine/assets/PictureCatalog.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/host/HostCalls.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/SettingsStore.h"
+
+namespace engine {
+
+class Runtime {
+ public:
+  // The settings store is opened at `settingsPath`; its warnings go to this runtime's log.
+  Runtime(std::unique_ptr<AudioBackend> audio, const std::string& settingsPath, HostCalls* host,
+          std::uint32_t seed = 1);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  static Runtime* current();
+
+  Director& director() { return *director_; }
+  AudioEngine& audio() { return audio_; }
+  SettingsStore& settings() { return *settings_; }
+  PictureCatalog& catalog() { return catalog_; }
+  Log& log() { return log_; }
+  Random& random() { return random_; }
+  HostCalls* host() { return host_; }
+  void setHost(HostCalls* host) { host_ = host; }
+
+  // Loads assets/catalog.tsv (and the particle textures list) from the asset directory.
+  void loadCatalog(const std::string& assetDir);
+
+ private:
+  Log log_;
+  Random random_;
+  PictureCatalog catalog_;
+  AudioEngine audio_;
+  std::unique_ptr<SettingsStore> settings_;
+  HostCalls* host_;
+  std::unique_ptr<Director> director_;
+  Runtime* previous_;
+};
+
+inline Director& director() { return Runtime::current()->director(); }
+inline AudioEngine& audio() { return Runtime::current()->audio(); }
+inline SettingsStore& settings() { return Runtime::current()->settings(); }
+inline Log& log() { return Runtime::current()->log(); }
+inline Random& random() { return Runtime::current()->random(); }
+
+// The directory holding the game's assets: $FEATHERKIN_ASSETS, else the source tree's assets/.
+std::string assetDirectory();
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+#include "engine/scene/Director.h"
+
+#include "engine/base/Ref.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+Vec2 View::windowToDesign(Vec2 px) const {
+  const float sx = frameSize_.width > 0 ? designSize_.width / frameSize_.width : 1.0f;
+  const float sy = frameSize_.height > 0 ? designSize_.height / frameSize_.height : 1.0f;
+  return {px.x * sx, designSize_.height - px.y * sy};
+}
+
+Director::Director() = default;
+
+Director::~Director() { purge(); }
+
+void Director::purge() {
+  releaseScene(pending_);
+  hasPending_ = false;
+  releaseScene(fadingOut_);
+  releaseScene(running_);
+  ReleasePool::instance().drain();
+}
+
+Size Director::getWinSize() const {
+  return view_ ? view_->getDesignResolutionSize() : Size{1024, 768};
+}
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size{1024, 768}; }
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2{}; }
+
+void Director::runWithScene(Scene* scene) {
+  if (!scene) return;
+  if (running_) {
+    replaceScene(scene);
+    return;
+  }
+  scene->retain();
+  running_ = scene;
+  enterScene(scene);
+}
+
+void Director::replaceScene(Scene* scene) { replaceSceneWithFade(scene, 0.0f); }
+
+void Director::replaceSceneWithFade(Scene* scene, float seconds) {
+  if (!scene) return;
+  scene->retain();
+  if (hasPending_) releaseScene(pending_);  // the last request of a frame wins
+  pending_ = scene;
+  pendingFade_ = seconds > 0 ? seconds : 0;
+  hasPending_ = true;
+}
+
+void Director::enterScene(Scene* scene) {
+  scene->onEnter();
+  if (observer_) observer_->onSceneEntered(scene);
+}
+
+void Director::releaseScene(Scene*& scene) {
+  if (!scene) return;
+  Scene* s = scene;
+  scene = nullptr;
+  if (s->isRunning()) s->onExit();
+  s->cleanup();
+  s->release();
+}
+
+void Director::applyPendingScene() {
+  if (!hasPending_) return;
+  hasPending_ = false;
+  Scene* next = pending_;
+  pending_ = nullptr;
+  dispatcher_.forgetTouches();
+  input_.clear();
+  releaseScene(fadingOut_);
+  if (running_) {
+    // The old scene stops at once; during a fade it is still drawn until the picture is black.
+    running_->onExit();
+    running_->cleanup();
+    if (pendingFade_ > 0) {
+      fadingOut_ = running_;
+    } else {
+      running_->release();
+    }
+    running_ = nullptr;
+  }
+  fadeDuration_ = pendingFade_;
+  fadeElapsed_ = 0;
+  running_ = next;
+  enterScene(next);
+}
+
+float Director::fadeBlackness() const {
+  if (fadeDuration_ <= 0) return 0.0f;
+  const float p = fadeElapsed_ / fadeDuration_;
+  return p < 0.5f ? p * 2.0f : (1.0f - p) * 2.0f;
+}
+
+bool Director::showsFadingOutScene() const {
+  return fadeDuration_ > 0 && fadingOut_ && fadeElapsed_ / fadeDuration_ < 0.5f;
+}
+
+void Director::end() {
+  if (ended_) return;
+  ended_ = true;
+  if (observer_) observer_->onEnd();
+}
+
+std::uint64_t Director::firstTickForNewWork() const {
+  // Between frames the next frame is tickCount_ + 1; inside a frame, work started by input
+  // belongs to this frame and later work to the next.
+  if (!inTick_) return tickCount_ + 1;
+  return pastInput_ ? tickCount_ + 1 : tickCount_;
+}
+
+void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
+  input_.push_back({false, phase, id, designPoint, 0, false});
+}
+
+void Director::queueKey(int keyCode, bool released) {
+  input_.push_back({true, TouchPhase::Began, 0, {}, keyCode, released});
+}
+
+void Director::collect(Node* n, std::vector<Node*>& out) const {
+  out.push_back(n);
+  for (Node* c : n->getChildren()) collect(c, out);
+}
+
+void Director::tick(float dt) {
+  if (ended_ || !animating_ || dt < 0) return;
+  ++tickCount_;
+  inTick_ = true;
+  pastInput_ = false;
+
+  // 1. Input (none reaches any scene while a fade runs).
+  std::deque<InputEvent> events;
+  events.swap(input_);
+  for (const InputEvent& e : events) {
+    if (ended_ || hasPending_) break;
+    if (!running_ || isFading()) continue;
+    RefHolder<Scene> keep(running_);
+    if (e.isKey) {
+      dispatcher_.dispatchKey(e.keyCode, e.released, running_);
+    } else {
+      dispatcher_.dispatchTouch(e.phase, e.id, e.point, running_);
+    }
+  }
+  pastInput_ = true;
+  time_ += dt;
+
+  if (running_ && !ended_) {
+    RefHolder<Scene> keep(running_);
+    std::vector<Node*> nodes;
+    collect(running_, nodes);
+    for (Node* n : nodes) n->retain();
+    // 2. Actions.
+    for (Node* n : nodes) {
+      if (n->isRunning()) n->stepActions(dt, tickCount_);
+    }
+    // 3. Per-frame updates.
+    for (Node* n : nodes) {
+      if (n->isRunning() && n->isUpdateScheduled()) n->update(dt);
+    }
+    // 4. Timers.
+    for (Node* n : nodes) {
+      if (n->isRunning()) n->stepTimers(dt, tickCount_);
+    }
+    for (Node* n : nodes) n->release();
+  }
+
+  // 5. Scene change and fade.
+  if (fadeDuration_ > 0) {
+    fadeElapsed_ += dt;
+    if (fadeElapsed_ >= fadeDuration_ - 1e-5f) {
+      fadeDuration_ = 0;
+      fadeElapsed_ = 0;
+      releaseScene(fadingOut_);
+    }
+  }
+  if (!ended_) applyPendingScene();
+
+  // 6. Safe point.
+  inTick_ = false;
+  ReleasePool::instance().drain();
+}
+
+}  // namespace engine

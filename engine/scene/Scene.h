@@ -1,0 +1,26 @@
+// Scenes and layers: full-canvas containers whose position is their bottom-left corner (the
+// anchor, (0.5, 0.5) by default, stays the pivot of scale and rotation).
+#pragma once
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Layer : public Node {
+ public:
+  static Layer* create();
+  bool init() override;
+};
+
+class Scene : public Node {
+ public:
+  static Scene* create();
+  bool init() override;
+  // The class name of the screen this scene shows: its first child's, else "Scene".
+  std::string screenName() const;
+};
+
+// A readable class name of any node (the dynamic type), e.g. "StartScreen".
+std::string typeNameOf(const Node& node);
+
+}  // namespace engine

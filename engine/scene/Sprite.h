@@ -1,0 +1,34 @@
+// A picture on the canvas. Its content size is the picture's size from the catalog; changing
+// the picture changes the size. Anchor (0.5, 0.5) by default.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class Sprite : public Node {
+ public:
+  static Sprite* create(const std::string& picture = "");
+  bool initWithPicture(const std::string& picture);
+
+  void setTexture(const std::string& picture);
+  const std::string& getPictureName() const { return picture_; }
+  void setFlippedX(bool f) { flipX_ = f; }
+  void setFlippedY(bool f) { flipY_ = f; }
+  bool isFlippedX() const { return flipX_; }
+  bool isFlippedY() const { return flipY_; }
+
+  void draw(Renderer& renderer, const DrawState& state) override;
+
+ private:
+  std::string picture_;
+  bool flipX_ = false;
+  bool flipY_ = false;
+};
+
+// The size the catalog gives a picture (logging unknown names once); 0 x 0 for no picture.
+Size pictureSize(const std::string& picture);
+
+}  // namespace engine

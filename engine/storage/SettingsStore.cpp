@@ -1,0 +1,333 @@
+#include "engine/storage/SettingsStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A settings file is a handful of keys; anything much larger is not one of ours, and refusing it
+// keeps a stray huge file from being read into memory.
+constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
+// Our own files nest one level deep. Values kept for other writers may nest a little, but a file
+// nested deeper than this is treated as damaged (saving it again would recurse that deep).
+constexpr int kMaxDepth = 64;
+// How many PATH.corrupt.N names to try before giving up on keeping a bad file aside.
+constexpr int kMaxCorruptCopies = 1000;
+
+std::string errnoText(int err) { return std::strerror(err); }
+
+// The shortest decimal that reads back as this float, as a double: saving 0.05f then shows 0.05
+// in the file instead of the float's exact binary value 0.0500000007450580596923828125.
+double widenShortest(float f) {
+  if (!std::isfinite(f)) return static_cast<double>(f);
+  char buf[64];
+  const auto written = std::to_chars(buf, buf + sizeof buf, f);
+  double d = 0;
+  const auto read = std::from_chars(buf, written.ptr, d);
+  if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(d) != f) {
+    return static_cast<double>(f);
+  }
+  return d;
+}
+
+// A number in the store is usable as a float when it is finite and within a float's range, or
+// when it is a non-finite value the game itself stored during this run.
+bool fitsFloat(double d) {
+  return !std::isfinite(d) ||
+         std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// Moves the file at `from` to the first free name among FROM.corrupt, FROM.corrupt.1, ... and
+// returns that name, or an empty string (with `error` set) when it could not be moved.
+std::string moveAside(const std::string& from, std::string& error) {
+  for (int i = 0; i < kMaxCorruptCopies; ++i) {
+    std::string to = from + ".corrupt";
+    if (i > 0) to += "." + std::to_string(i);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+    int err = errno;
+    if (err == EEXIST) continue;
+    if (err == EINVAL || err == ENOSYS) {
+      // The file system cannot rename without replacing: check for a free name first.
+      struct stat st;
+      if (::lstat(to.c_str(), &st) == 0) continue;
+      if (std::rename(from.c_str(), to.c_str()) == 0) return to;
+      err = errno;
+    }
+    error = errnoText(err);
+    return {};
+  }
+  error = "every name up to \"" + from + ".corrupt." + std::to_string(kMaxCorruptCopies - 1) +
+          "\" is taken";
+  return {};
+}
+
+// Reads a whole regular file. Returns false with `error` set when it cannot; `missing` tells
+// that there is simply no file (a first launch).
+bool readFile(const std::string& path, std::string& text, std::string& error, bool& missing) {
+  missing = false;
+  // Non-blocking, so that a pipe or device put where the file belongs cannot hang the game.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    const int err = errno;
+    if (err == ENOENT || err == ENOTDIR) {
+      missing = true;
+    } else {
+      error = "cannot be read (" + errnoText(err) + ")";
+    }
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    error = "cannot be read (" + errnoText(errno) + ")";
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    error = S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (st.st_size > kMaxFileSize) {
+    error = "is too large to be a settings file (" + std::to_string(st.st_size) + " bytes)";
+    ::close(fd);
+    return false;
+  }
+  text.clear();
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = "cannot be read (" + errnoText(errno) + ")";
+      ::close(fd);
+      return false;
+    }
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > static_cast<size_t>(kMaxFileSize)) {
+      error = "is too large to be a settings file";
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+bool writeAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// nlohmann-json's messages start with an internal tag such as "[json.exception.parse_error.101] ".
+std::string plainMessage(const json::exception& e) {
+  std::string m = e.what();
+  if (!m.empty() && m[0] == '[') {
+    const size_t close = m.find("] ");
+    if (close != std::string::npos) m.erase(0, close + 2);
+  }
+  return m;
+}
+
+}  // namespace
+
+SettingsStore::SettingsStore(std::string filePath, Log* log)
+    : path_(std::move(filePath)), log_(log) {
+  load();
+}
+
+SettingsStore::~SettingsStore() {
+  if (!dirty_) return;
+  try {
+    std::string error;
+    if (!writeFile(error) && log_) {
+      log_->writef("settings: could not save \"%s\": %s", path_.c_str(), error.c_str());
+    }
+  } catch (...) {
+    // Out of memory while shutting down: nothing sensible is left to do.
+  }
+}
+
+std::string SettingsStore::defaultPath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // The base-directory convention says a relative XDG_DATA_HOME is invalid and is to be ignored.
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "featherkin" / "settings.json").string();
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') {
+    return (fs::path(home) / ".local" / "share" / "featherkin" / "settings.json").string();
+  }
+  return (fs::path("featherkin") / "settings.json").string();
+}
+
+void SettingsStore::load() {
+  std::string text, error;
+  bool missing = false;
+  if (!readFile(path_, text, error, missing)) {
+    if (!missing) warn(error);
+    return;
+  }
+  bool tooDeep = false;
+  json parsed;
+  try {
+    parsed = json::parse(text, [&tooDeep](int depth, json::parse_event_t, json&) {
+      if (depth > kMaxDepth) tooDeep = true;
+      return true;
+    });
+  } catch (const json::exception& e) {
+    warn("is not valid JSON (" + plainMessage(e) + ")");
+    return;
+  }
+  if (tooDeep) {
+    warn("nests deeper than " + std::to_string(kMaxDepth) + " levels");
+    return;
+  }
+  if (!parsed.is_object()) {
+    warn(std::string("holds a JSON ") + parsed.type_name() + ", not an object");
+    return;
+  }
+  values_ = std::move(parsed);
+}
+
+void SettingsStore::warn(const std::string& problem) {
+  std::string error;
+  const std::string aside = moveAside(path_, error);
+  if (!log_) return;
+  if (!aside.empty()) {
+    log_->writef("settings: \"%s\" %s; starting from the defaults, the old file is kept as \"%s\"",
+                 path_.c_str(), problem.c_str(), aside.c_str());
+  } else {
+    log_->writef(
+        "settings: \"%s\" %s; starting from the defaults, the old file could not be moved "
+        "aside (%s)",
+        path_.c_str(), problem.c_str(), error.c_str());
+  }
+}
+
+const json* SettingsStore::find(const std::string& key) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &*it;
+}
+
+bool SettingsStore::getBool(const std::string& key) const {
+  const json* v = find(key);
+  return v && v->is_boolean() && v->get<bool>();
+}
+
+float SettingsStore::getFloat(const std::string& key) const {
+  const json* v = find(key);
+  if (!v || !v->is_number()) return 0.0f;
+  const double d = v->get<double>();
+  return fitsFloat(d) ? static_cast<float>(d) : 0.0f;
+}
+
+bool SettingsStore::hasKey(const std::string& key) const {
+  const json* v = find(key);
+  return v && (v->is_boolean() || (v->is_number() && fitsFloat(v->get<double>())));
+}
+
+void SettingsStore::setBool(const std::string& key, bool v) {
+  values_[key] = v;
+  dirty_ = true;
+  if (observer_) observer_->onSetBool(key, v);
+}
+
+void SettingsStore::setFloat(const std::string& key, float v) {
+  values_[key] = widenShortest(v);
+  dirty_ = true;
+  if (observer_) observer_->onSetFloat(key, v);
+}
+
+bool SettingsStore::flush() {
+  if (observer_) observer_->onFlush();
+  std::string error;
+  if (!writeFile(error)) {
+    if (log_) log_->writef("settings: could not save \"%s\": %s", path_.c_str(), error.c_str());
+    return false;
+  }
+  dirty_ = false;
+  return true;
+}
+
+bool SettingsStore::writeFile(std::string& error) const {
+  const fs::path target(path_);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (target.has_parent_path()) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+      error = "cannot create the directory \"" + dir.string() + "\" (" + ec.message() + ")";
+      return false;
+    }
+  }
+
+  // Keys come out sorted (the object is an ordered map). A key that is not valid UTF-8 cannot be
+  // written as JSON as it is: its bad bytes are replaced rather than failing the whole save.
+  const std::string text = values_.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+
+  // A PATH.tmp left by a crash during an earlier save is stale: start it afresh, and never write
+  // through whatever might be there.
+  const std::string tmp = path_ + ".tmp";
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot create \"" + tmp + "\" (" + errnoText(errno) + ")";
+    return false;
+  }
+  const auto fail = [&](const char* what, int err) {
+    error = std::string(what) + " \"" + tmp + "\" (" + errnoText(err) + ")";
+    ::unlink(tmp.c_str());
+    return false;
+  };
+  if (!writeAll(fd, text)) {
+    const int err = errno;
+    ::close(fd);
+    return fail("cannot write", err);
+  }
+  if (::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail("cannot sync", err);
+  }
+  if (::close(fd) != 0) return fail("cannot close", errno);
+  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmp.c_str());
+    error = "cannot rename \"" + tmp + "\" to it (" + errnoText(err) + ")";
+    return false;
+  }
+
+  // Make the rename itself durable. The new file is already in place, so a directory that cannot
+  // be synced (some file systems refuse) does not make the save a failure.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+// The persistent settings store: a few named bools and floats that outlive the process, kept in
+// one human-readable JSON file. The game records its first launch here; the host puts the banner's
+// scale and position here for the game to read.
+//
+// The file is a JSON object with its keys sorted, bools as JSON booleans and floats as numbers:
+//
+//   {
+//     "banner_pos_top": false,
+//     "isFirstTime": true,
+//     "scaleRate": 1.0
+//   }
+//
+// The file is read once, when the store is made. Writes stay in memory until flush(), which
+// replaces the file atomically (a crash leaves either the old file or the new one, never half of
+// one). A file that cannot be read or is not a JSON object never stops the game: the store starts
+// from the defaults, logs one warning naming the file, and moves the bad file aside so that what
+// it held is not overwritten by the next flush.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+class SettingsStore {
+ public:
+  // Told about every write the game makes (the headless player traces them). It is not told about
+  // the flush the destructor may do, since an observer usually dies before the store does.
+  struct Observer {
+    virtual ~Observer() = default;
+    virtual void onSetBool(const std::string& key, bool v) = 0;
+    virtual void onSetFloat(const std::string& key, float v) = 0;
+    virtual void onFlush() = 0;
+  };
+
+  // Loads the file at once. A missing file is a first launch: the store starts empty and says
+  // nothing. The log, when given, must outlive the store (the destructor may write to it).
+  explicit SettingsStore(std::string filePath, Log* log = nullptr);
+  // Flushes if anything was written since the last successful flush.
+  ~SettingsStore();
+
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  // $XDG_DATA_HOME/featherkin/settings.json when that variable holds an absolute path, else
+  // $HOME/.local/share/featherkin/settings.json, else featherkin/settings.json in the working
+  // directory.
+  static std::string defaultPath();
+
+  // A key that is absent, or holds a value of another type, reads false / 0. Any JSON number
+  // reads as a float; a number too large for a float reads as absent.
+  bool getBool(const std::string& key) const;
+  float getFloat(const std::string& key) const;
+  // True when the key holds a bool or a number, i.e. something getBool or getFloat can read.
+  bool hasKey(const std::string& key) const;
+
+  // A float is written with the shortest decimal that reads back as the same float (0.05, not
+  // 0.0500000007...). NaN and the infinities have no JSON form: they read back as given until the
+  // process ends but are saved as null, which a later launch reads as absent.
+  void setBool(const std::string& key, bool v);
+  void setFloat(const std::string& key, float v);
+
+  // Writes the whole store to the file: PATH.tmp in the same directory, synced, renamed over
+  // PATH, then the directory synced; missing parent directories are created. Returns false and
+  // logs one line if the file could not be written; PATH.tmp never remains.
+  bool flush();
+
+  void setObserver(Observer* o) { observer_ = o; }
+  const std::string& path() const { return path_; }
+
+ private:
+  void load();
+  void warn(const std::string& problem);
+  const nlohmann::json* find(const std::string& key) const;
+  bool writeFile(std::string& error) const;
+
+  std::string path_;
+  Log* log_;
+  Observer* observer_ = nullptr;
+  // The whole object read from the file plus the writes since. Values of other JSON types
+  // (strings, arrays, objects, null) that some other writer put there read as absent but are
+  // kept, and saved again unchanged on the next flush.
+  nlohmann::json values_ = nlohmann::json::object();
+  bool dirty_ = false;
+};
+
+}  // namespace engine
