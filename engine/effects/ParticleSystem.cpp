@@ -1,0 +1,94 @@
+#include "engine/effects/ParticleSystem.h"
+
+#include <cmath>
+
+#include "engine/base/Runtime.h"
+#include "engine/effects/ParticleConfig.h"
+#include "engine/effects/ParticleEmitter.h"
+#include "engine/scene/Render.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kStepTimer = "engine.particles.step";
+ParticleSystem::StartObserver& startObserver() {
+  static ParticleSystem::StartObserver observer;
+  return observer;
+}
+}  // namespace
+
+void ParticleSystem::setStartObserver(StartObserver observer) {
+  startObserver() = std::move(observer);
+}
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+  auto* p = new ParticleSystem();
+  p->file_ = plistFile;
+  p->setAnchorPoint({0.5f, 0.5f});
+  Runtime* rt = Runtime::current();
+  if (rt) {
+    const std::string path = assetDirectory() + "/particles/" + plistFile;
+    if (auto config = loadParticleConfig(path, rt->log())) {
+      p->emitter_ = std::make_unique<ParticleEmitter>(std::move(*config), rt->random());
+    }
+  }
+  p->schedule([p](float dt) { p->step(dt); }, 0.0f, kStepTimer);
+  p->autorelease();
+  return p;
+}
+
+ParticleSystem::~ParticleSystem() = default;
+
+void ParticleSystem::setDuration(float seconds) {
+  if (emitter_) emitter_->setDuration(seconds);
+}
+float ParticleSystem::getDuration() const { return emitter_ ? emitter_->duration() : 0.0f; }
+bool ParticleSystem::isActive() const { return emitter_ && emitter_->isActive(); }
+std::size_t ParticleSystem::getParticleCount() const {
+  return emitter_ ? emitter_->particleCount() : 0;
+}
+
+void ParticleSystem::resetSystem() {
+  if (emitter_) emitter_->resetSystem();
+  if (isRunning()) reportStart();
+}
+
+void ParticleSystem::stopSystem() {
+  if (emitter_) emitter_->stopSystem();
+}
+
+void ParticleSystem::reportStart() {
+  if (startObserver()) startObserver()(file_, convertToWorldSpace(getAnchorPointInPoints()));
+}
+
+void ParticleSystem::onEnter() {
+  Node::onEnter();
+  if (!isScheduled(kStepTimer)) schedule([this](float dt) { step(dt); }, 0.0f, kStepTimer);
+  if (!started_) {
+    started_ = true;
+    reportStart();
+  }
+}
+
+void ParticleSystem::step(float dt) {
+  if (!emitter_) return;
+  emitter_->setSourcePosition(convertToWorldSpace(getAnchorPointInPoints()));
+  emitter_->update(dt);
+}
+
+void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
+  if (!emitter_ || emitter_->particleCount() == 0) return;
+  std::vector<ParticleQuad> quads;
+  quads.reserve(emitter_->particleCount());
+  // The node's own scale sizes its particles; positions are already in world space.
+  const float scale = std::sqrt(
+      std::fabs(state.transform.a * state.transform.d - state.transform.b * state.transform.c));
+  for (const Particle& p : emitter_->particles()) {
+    quads.push_back({p.pos, p.size * scale, p.rotation, p.color});
+  }
+  const ParticleConfig& c = emitter_->config();
+  const bool additive = c.blendFuncDestination == 1;
+  renderer.drawParticles(c.textureFileName, quads, additive, state.opacity);
+}
+
+}  // namespace engine
