@@ -1,0 +1,143 @@
+#include "game/activities/babycare/LevelScreen_BabyCare.h"
+
+#include "engine/actions/Action.h"
+#include "engine/base/Runtime.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/GameState.h"
+#include "game/app/HostBridge.h"
+#include "game/menus/SceneRoutes.h"
+#include "game/overlay/Particle.h"
+
+using namespace engine;
+
+Scene* LevelScreen_BabyCare::createScene() {
+  Scene* scene = Scene::create();
+  if (auto* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+LevelScreen_BabyCare* LevelScreen_BabyCare::create() {
+  return createAndInit<LevelScreen_BabyCare>();
+}
+
+Action* LevelScreen_BabyCare::pressPulse() {
+  return Sequence::create(ScaleTo::create(0.2f, 0.9f), ScaleTo::create(0.2f, 1.0f));
+}
+
+bool LevelScreen_BabyCare::init() {
+  if (!Layer::init()) return false;
+  settings().setBool("rectads", false);
+  settings().flush();
+  AppDelegate::GetBannerHeight(this);
+  runAction(RepeatForever::create(Sequence::create(
+      DelayTime::create(10.0f), CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  setTag(100);
+  auto keys = std::make_shared<KeyboardListener>();
+  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+
+  const Size win = director().getVisibleSize();
+  scaleX = win.width / 1024.0f;
+  scaleY = win.height / 768.0f;
+  scaleAvg = (scaleX + scaleY) / 2.0f;
+
+  particleLayer = Particle::create();
+  addChild(particleLayer, 100);
+
+  auto sprite = [this](const std::string& picture, int z, float x, float y) {
+    Sprite* s = Sprite::create(picture);
+    s->setPosition(x, y);
+    s->setScale(scaleX, scaleY);
+    addChild(s, z);
+    return s;
+  };
+  menuBackground = sprite("LevelScreen_BabyCare_Bg.png", 0, 512 * scaleX, 384 * scaleY);
+  menuBird = sprite("BV_Bird.png", 5, 521 * scaleX, 396 * scaleY);
+  whichLevel = 7;
+
+  const Vec2 at[4] = {{170, 496}, {238, 215}, {870, 519}, {865, 224}};
+  for (int i = 0; i < 4; ++i) {
+    activityButtons[static_cast<size_t>(i)] =
+        sprite(numberedPicture("LevelScreen_BabyCareLvl%d.png", i + 1), 0, at[i].x * scaleX,
+               at[i].y * scaleY - 15);
+  }
+  moreAppsButton = sprite("Setting_4.png", 1, 974 * scaleX, 600 * scaleY);
+  moreAppsButton->runAction(RepeatForever::create(
+      Sequence::create(ScaleTo::create(0.5f, 1.1f * scaleAvg), ScaleTo::create(0.5f, scaleAvg))));
+  levelMapButton = sprite("Setting_3.png", 1, 46 * scaleX, 600 * scaleY);
+
+  setPositionY(getPositionY() + 70 * scaleY);
+  menuBackground->setPositionY(menuBackground->getPositionY() - 70);
+
+  auto touches = std::make_shared<TouchAllAtOnceListener>();
+  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesBegan(t, e);
+  };
+  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesMoved(t, e);
+  };
+  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesEnded(t, e);
+  };
+  touches->onTouchesCancelled = touches->onTouchesEnded;
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  scheduleUpdate();
+  TouchOn();
+  return true;
+}
+
+void LevelScreen_BabyCare::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+  if (touches.empty()) return;
+  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  if (moreAppsButton->getBoundingBox().containsPoint(p)) {
+    audio().playEffect("btnClick.mp3", false, 1.0f, 0.0f, 1.0f);
+    moreAppsButton->runAction(pressPulse());
+    scheduleOnce([this](float) { openMorePage(); }, 0.5f, "openMorePage");
+    return;
+  }
+  if (levelMapButton->getBoundingBox().containsPoint(p)) {
+    audio().playEffect("btnClick.mp3", false, 1.0f, 0.0f, 1.0f);
+    levelMapButton->runAction(pressPulse());
+    director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+    return;
+  }
+  for (int i = 0; i < 4; ++i) {
+    Sprite* b = activityButtons[static_cast<size_t>(i)];
+    if (!b->getBoundingBox().containsPoint(p)) continue;
+    audio().stopAllEffects();
+    audio().playEffect("buttons.mp3");
+    selectedActivity = i + 1;
+    b->runAction(pressPulse());
+    scheduleOnce([this](float) { redirToLvl(); }, 0.5f, "redirToLvl");
+    return;
+  }
+}
+
+void LevelScreen_BabyCare::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
+
+void LevelScreen_BabyCare::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+  if (touches.empty()) return;
+  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  log().writef("Vec2(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
+}
+
+void LevelScreen_BabyCare::redirToLvl() {
+  if (Scene* next = SceneRoutes::babyCareScene(selectedActivity)) {
+    director().replaceSceneWithFade(next, 0.5f);
+  }
+}
+
+void LevelScreen_BabyCare::openMorePage() { HostBridge::showMore(); }
+
+void LevelScreen_BabyCare::onKeyReleased(int keyCode, Event*) {
+  if (keyCode != keys::kBack) return;
+  audio().stopAllEffects();
+  unscheduleUpdate();
+  unscheduleAllCallbacks();
+  director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+}
+
+void LevelScreen_BabyCare::update(float) {}
+void LevelScreen_BabyCare::TouchOn() { director().getEventDispatcher().setEnabled(true); }
+void LevelScreen_BabyCare::TouchOff() { director().getEventDispatcher().setEnabled(false); }

@@ -1,0 +1,26 @@
+// The application delegate: configures the view for the 1024 x 768 design canvas, records the
+// first launch, starts the background music and runs the splash screen. It pauses and resumes
+// drawing and sound around the background, and owns the banner fitting every scene applies.
+#pragma once
+
+#include "engine/base/Application.h"
+
+namespace engine {
+class Node;
+}
+
+class AppDelegate : public engine::Application {
+ public:
+  static constexpr const char* kViewName = "LanternGame";
+  static constexpr const char* kBackgroundMusic = "bird-game-bg-music.mp3";
+  static constexpr float kMusicVolume = 0.05f;
+
+  engine::ContextAttributes contextAttributes() const override;
+  bool applicationDidFinishLaunching() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+
+  // Squashes a scene's root layer vertically by the host's banner scale, towards the edge away
+  // from the banner, and logs what it did.
+  static void GetBannerHeight(engine::Node* layer);
+};

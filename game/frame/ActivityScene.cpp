@@ -1,0 +1,132 @@
+#include "game/frame/ActivityScene.h"
+
+#include "engine/actions/Action.h"
+#include "engine/base/Runtime.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/GameState.h"
+#include "game/app/HostBridge.h"
+#include "game/app/TextToSpeechController.h"
+#include "game/overlay/Hint.h"
+#include "game/overlay/Particle.h"
+#include "game/overlay/setting_penal.h"
+
+using namespace engine;
+
+bool ActivityScene::init() {
+  // 1. Layer set-up.
+  if (!Layer::init()) return false;
+  // 2. The host's flag.
+  settings().setBool("rectads", false);
+  settings().flush();
+  // 3. Key listener.
+  if (params_.keyListener) {
+    auto keys = std::make_shared<KeyboardListener>();
+    keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
+    director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+  }
+  // 4. Entry interstitial: at most once per pick on the level map, never on the first launch.
+  if (params_.entryInterstitial && !isStartedFirstTime && isViewLoadFirstTime) {
+    isViewLoadFirstTime = false;
+    HostBridge::showInterstitial();
+  }
+  // 5. Scale factors.
+  const Size win = director().getVisibleSize();
+  scaleX = win.width / 1024.0f;
+  scaleY = win.height / 768.0f;
+  scaleAvg = (scaleX + scaleY) / 2.0f;
+  // 6. Banner fitting now and every period.
+  AppDelegate::GetBannerHeight(this);
+  runAction(RepeatForever::create(
+      Sequence::create(DelayTime::create(params_.bannerPeriod),
+                       CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  // 7. Tag.
+  setTag(kLayerTag);
+  // 8. The baby-care scenes name their own level.
+  if (params_.setsWhichLevel) whichLevel = params_.level;
+  // 9. The overlay, its corner buttons and its height.
+  overlay = setting_penal::create();
+  overlay->moreAppsButton->setPosition(974 * scaleX + static_cast<float>(i5_Width),
+                                       params_.cornerButtonY * scaleY);
+  overlay->backButton->setPosition(50 * scaleX - static_cast<float>(i5_Width),
+                                   params_.cornerButtonY * scaleY);
+  if (params_.overlayDown70) overlay->setPositionY(overlay->getPositionY() - 70);
+  // 10. The intro popup.
+  if (params_.introText > 0) {
+    const std::string& text = strStarpopupVocal[static_cast<size_t>(params_.introText)];
+    overlay->introLabel->setString(text);
+    overlay->introPopup->runAction(Sequence::create(
+        DelayTime::create(0.1f), ScaleTo::create(0.5f, 1.0f), CallFunc::create([text] {
+          isStartpop = true;
+          TextToSpeechController::text_To_Speech(text, strVocalLang);
+        })));
+  }
+  // 11.
+  addChild(overlay, params_.overlayZ);
+  // 12. Particle and hint layers.
+  particleLayer = Particle::create();
+  addChild(particleLayer, 100);
+  if (params_.hintLayer) {
+    hintLayer = Hint::create();
+    addChild(hintLayer, 100);
+  }
+  // 13. The scene's own content.
+  buildContent();
+  // 14.
+  if (params_.cacheAds != FrameParams::CacheAds::None) {
+    scheduleOnce([this](float) { func_CacheAds(); }, 1.0f, "func_CacheAds");
+  }
+  // 15. Touches.
+  auto touches = std::make_shared<TouchAllAtOnceListener>();
+  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesBegan(t, e);
+  };
+  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesMoved(t, e);
+  };
+  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesEnded(t, e);
+  };
+  touches->onTouchesCancelled = touches->onTouchesEnded;
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  // 16.
+  scheduleUpdate();
+  // 17.
+  if (params_.touchOnAtEnd) TouchOn();
+  return true;
+}
+
+void ActivityScene::onTouchesBegan(const std::vector<Touch*>&, Event*) {}
+void ActivityScene::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
+void ActivityScene::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
+void ActivityScene::onKeyReleased(int, Event*) {}
+void ActivityScene::update(float) {}
+
+void ActivityScene::TouchOn() { director().getEventDispatcher().setEnabled(true); }
+void ActivityScene::TouchOff() { director().getEventDispatcher().setEnabled(false); }
+
+void ActivityScene::func_CacheAds() {
+  if (params_.cacheAds != FrameParams::CacheAds::LogLine) return;
+  if (!isStartedFirstTime) log().write("FullADSCache");
+}
+
+void ActivityScene::applyCompletionInterstitialRule() {
+  if (isStartedFirstTime) return;
+  ++cntAds;
+  if (cntAds % 2 == 0) HostBridge::showInterstitial();
+}
+
+void ActivityScene::showCompletionPopup(float delay, std::function<void()> extra) {
+  const bool rule = params_.completionInterstitial;
+  overlay->completionPopup->runAction(Sequence::create(
+      DelayTime::create(delay), ScaleTo::create(0.5f, 1.0f), CallFunc::create([rule, extra] {
+        if (rule) applyCompletionInterstitialRule();
+        if (extra) extra();
+      })));
+}
+
+Vec2 ActivityScene::touchInLayer(const std::vector<Touch*>& touches) const {
+  if (touches.empty()) return {};
+  return convertToNodeSpace(touches[0]->getLocation());
+}

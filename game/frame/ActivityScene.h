@@ -1,0 +1,89 @@
+// The frame every activity scene is built on: the same set-up before and after the scene's own
+// content, the in-level overlay with its intro popup and corner buttons, the particle and hint
+// layers, banner fitting, the advertising rules and the listeners. Each scene declares its
+// differences as a FrameParams table entry and adds only its content and its play.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+
+namespace engine {
+struct Touch;
+struct Event;
+}  // namespace engine
+
+class setting_penal;
+class Particle;
+class Hint;
+
+struct FrameParams {
+  int level = 0;                // level number the scene plays
+  int introText = 0;            // entry of the intro texts shown in the intro popup; 0: no popup
+  bool setsWhichLevel = false;  // the baby-care scenes set `whichLevel` to their level
+  float cornerButtonY = 600;    // height of the overlay's corner buttons
+  bool overlayDown70 = false;   // the whole overlay sits 70 lower
+  int overlayZ = 300;
+  float bannerPeriod = 10.0f;
+  bool entryInterstitial = true;
+  enum class CacheAds { None, LogLine, DoesNothing } cacheAds = CacheAds::None;
+  bool touchOnAtEnd = false;
+  bool completionInterstitial = false;
+  bool hintLayer = true;
+  bool keyListener = true;  // the tree-cleaning scene registers none
+};
+
+class ActivityScene : public engine::Layer {
+ public:
+  static constexpr int kLayerTag = 100;
+
+  explicit ActivityScene(const FrameParams& params) : params_(params) {}
+  bool init() override;
+
+  // The scene's own content, built in the middle of the set-up.
+  virtual void buildContent() {}
+
+  virtual void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
+  virtual void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event);
+  virtual void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event);
+  // Does nothing in every activity scene: the overlay handles the back key.
+  virtual void onKeyReleased(int keyCode, engine::Event* event);
+  void update(float dt) override;
+
+  static void TouchOn();
+  static void TouchOff();
+  void EntrySound() {}
+  void func_CacheAds();
+  // Called by the overlay when its intro popup has gone (the catch-the-bird game starts then).
+  virtual void onIntroClosed() {}
+
+  // Shows the overlay's completion popup after `delay`: a 0.5 s scale to 1 and then the callback
+  // (which applies the completion interstitial rule where the scene's table entry says so).
+  void showCompletionPopup(float delay, std::function<void()> extra = {});
+  // Every second completion that reaches the rule shows an interstitial (never on the first
+  // launch ever).
+  static void applyCompletionInterstitialRule();
+
+  const FrameParams& frameParams() const { return params_; }
+
+  float scaleX = 1, scaleY = 1, scaleAvg = 1;
+  setting_penal* overlay = nullptr;
+  Particle* particleLayer = nullptr;
+  Hint* hintLayer = nullptr;
+
+ protected:
+  // The first touch of a list in this layer's own coordinates.
+  engine::Vec2 touchInLayer(const std::vector<engine::Touch*>& touches) const;
+
+ private:
+  FrameParams params_;
+};
+
+// createScene() for an activity scene class: a new scene holding one new layer.
+template <class T>
+engine::Scene* createActivityScene() {
+  engine::Scene* scene = engine::Scene::create();
+  if (T* layer = engine::createAndInit<T>()) scene->addChild(layer);
+  return scene;
+}

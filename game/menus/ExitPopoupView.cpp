@@ -1,0 +1,107 @@
+#include "game/menus/ExitPopoupView.h"
+
+#include "engine/actions/Action.h"
+#include "engine/base/Runtime.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameState.h"
+#include "game/app/HostBridge.h"
+#include "game/menus/SceneRoutes.h"
+
+using namespace engine;
+
+ExitPopoupView* ExitPopoupView::create() { return createAndInit<ExitPopoupView>(); }
+
+bool ExitPopoupView::init() {
+  if (!Layer::init()) return false;
+  isExitShow = true;
+  const Size win = director().getVisibleSize();
+  scaleX = win.width / 1024.0f;
+  scaleY = win.height / 768.0f;
+  scaleAvg = (scaleX + scaleY) / 2.0f;
+
+  auto touches = std::make_shared<TouchAllAtOnceListener>();
+  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesBegan(t, e);
+  };
+  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesMoved(t, e);
+  };
+  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesEnded(t, e);
+  };
+  touches->onTouchesCancelled = touches->onTouchesEnded;
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+
+  settings().setBool("rectads", true);
+  settings().flush();
+
+  exitContainer = Layer::create();
+  addChild(exitContainer, 10);
+  // Level 2's prompt sits lower on the screen.
+  const bool lower = whichLevel == 2;
+  const float down = lower ? 70.0f : 0.0f;
+  auto sprite = [this](const char* picture, float x, float y, float s) {
+    Sprite* sp = Sprite::create(picture);
+    sp->setPosition(x, y);
+    sp->setScale(s);
+    exitContainer->addChild(sp);
+    return sp;
+  };
+  exitDim = sprite("loading_LandScape_background.png", win.width / 2,
+                   win.height / 2 - (lower ? 100.0f : 0.0f), 1);
+  exitDim->setScale(1.2f * scaleX, 1.2f * scaleY);
+  exitTitle = sprite("exit_title_3_2.png", 748, 377 * scaleY - down, 1);
+  exitNoButton = sprite("exit_no.png", 874 * scaleX, 243 * scaleY - down, 1);
+  exitMoreButton = sprite("exit_more.png", 753 * scaleX, 320 * scaleY - down, 1);
+  exitYesButton = sprite("exit_yes.png", 625 * scaleX, 243 * scaleY - down, 1);
+
+  scheduleUpdate();
+  TouchOn();
+  return true;
+}
+
+Action* ExitPopoupView::press(Sprite* button) {
+  const float s = button->getScale();
+  return Sequence::create(ScaleTo::create(0.1f, s - 0.1f),
+                          EaseBackOut::create(ScaleTo::create(0.1f, s)));
+}
+
+void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+  if (touches.empty()) return;
+  const Vec2 p = exitContainer->convertToNodeSpace(touches[0]->getLocation());
+  if (exitMoreButton->getBoundingBox().containsPoint(p)) {
+    exitMoreButton->runAction(press(exitMoreButton));
+    scheduleOnce([this](float) { more_app(); }, 1.0f, "more_app");
+  }
+  if (exitYesButton->getBoundingBox().containsPoint(p) && isExitShow) {
+    exitYesButton->runAction(
+        Sequence::create(press(exitYesButton), CallFunc::create([this] { removeFromParent(); })));
+    isExitShow = false;
+    director().replaceScene(whichLevel >= 10 && whichLevel <= 13 ? SceneRoutes::babyCareMenu()
+                                                                 : SceneRoutes::levelMap());
+  } else if (exitNoButton->getBoundingBox().containsPoint(p) && isExitShow) {
+    exitNoButton->runAction(
+        Sequence::create(press(exitNoButton), CallFunc::create([this] { removeFromParent(); })));
+    answerNo();
+  }
+}
+
+void ExitPopoupView::answerNo() {
+  isExitShow = false;
+  settings().setBool("rectads", false);
+  settings().flush();
+  removeFromParent();
+}
+
+void ExitPopoupView::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
+
+void ExitPopoupView::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+  if (touches.empty()) return;
+  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  log().writef("Vec2(scalefactorx*%2.0f,scalefactory*%2.0f)", static_cast<double>(p.x),
+               static_cast<double>(p.y));
+}
+
+void ExitPopoupView::more_app() { HostBridge::showMore(); }
+void ExitPopoupView::TouchOn() { director().getEventDispatcher().setEnabled(true); }
+void ExitPopoupView::update(float) {}

@@ -1,0 +1,36 @@
+#include "game/menus/SceneRoutes.h"
+
+#include "engine/scene/Scene.h"
+#include "game/activities/babycare/LevelScreen_BabyCare.h"
+#include "game/menus/LevelScreen.h"
+#include "game/menus/MainScreen.h"
+
+namespace SceneRoutes {
+
+engine::Scene* titleScreen() { return MainScreen::createScene(); }
+engine::Scene* levelMap() { return LevelScreen::createScene(); }
+engine::Scene* babyCareMenu() { return LevelScreen_BabyCare::createScene(); }
+
+engine::Scene* levelScene(int level) {
+  switch (level) {
+    case 7:
+      return babyCareMenu();
+    default:
+      return nullptr;
+  }
+}
+
+engine::Scene* replayScene(int level) {
+  if (level >= 1 && level <= 9) return levelScene(level);
+  if (level >= 10 && level <= 13) return babyCareScene(level - 9);
+  return nullptr;
+}
+
+engine::Scene* babyCareScene(int activity) {
+  switch (activity) {
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace SceneRoutes

@@ -1,0 +1,122 @@
+#include "game/menus/StartScreen.h"
+
+#include "engine/actions/Action.h"
+#include "engine/base/Runtime.h"
+#include "engine/scene/BarGauge.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/AppDelegate.h"
+#include "game/menus/SceneRoutes.h"
+
+using namespace engine;
+
+Scene* StartScreen::createScene() {
+  Scene* scene = Scene::create();
+  if (StartScreen* layer = create()) scene->addChild(layer);
+  return scene;
+}
+
+StartScreen* StartScreen::create() { return createAndInit<StartScreen>(); }
+
+bool StartScreen::init() {
+  if (!Layer::init()) return false;
+
+  settings().setBool("rectads", false);
+  settings().flush();
+  auto keys = std::make_shared<KeyboardListener>();
+  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+
+  winSize = director().getVisibleSize();
+  scaleX = winSize.width / 1024.0f;
+  scaleY = winSize.height / 768.0f;
+  scaleAvg = (scaleX + scaleY) / 2.0f;
+
+  // Banner fitting: once now, then every 0.1 s and every 10 s for the life of the splash.
+  AppDelegate::GetBannerHeight(this);
+  runAction(RepeatForever::create(Sequence::create(
+      DelayTime::create(0.1f), CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  setTag(100);
+  AppDelegate::GetBannerHeight(this);
+  runAction(RepeatForever::create(Sequence::create(
+      DelayTime::create(10.0f), CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  setTag(100);
+
+  splashBackground = Sprite::create("StartScreen_BG.png");
+  splashBackground->setPosition(winSize.width / 2, winSize.height / 2);
+  splashBackground->setScale(scaleX, scaleY);
+  addChild(splashBackground);
+
+  splashTimer = Sprite::create("StartScreen_Timer6.png");
+  splashTimer->setPosition(519 * scaleX, 590 * scaleY);
+  splashTimer->setScale(scaleX, scaleY);
+  addChild(splashTimer);
+  splashTimer->runAction(
+      RepeatForever::create(FrameAnimation::create("StartScreen_Timer%d.png", 1, 6, 0.3f)));
+
+  splashLoadingText = Sprite::create("Loading_loading.png");
+  splashLoadingText->setPosition(512 * scaleX, 492 * scaleY);
+  splashLoadingText->setScale(scaleX, scaleY);
+  addChild(splashLoadingText);
+
+  const Vec2 dots[3] = {{585, 485}, {595, 485}, {603, 485}};
+  for (int i = 0; i < 3; ++i) {
+    dotPositions[i] = {dots[i].x * scaleX, dots[i].y * scaleY};
+    splashDots[i] = Sprite::create("Loading_dot_animation.png");
+    splashDots[i]->setPosition(dotPositions[i]);
+    splashDots[i]->setScale(0);
+    addChild(splashDots[i]);
+  }
+
+  splashIcon = Sprite::create("StartScreen_Icon.png");
+  splashIcon->setPosition(512 * scaleX, 317 * scaleY);
+  splashIcon->setScale(0.8f * scaleX, 0.85f * scaleY);
+  addChild(splashIcon);
+
+  splashProgressBack = Sprite::create("StartScreen_ProgressBack.png");
+  splashProgressBack->setPosition(511 * scaleX, 73 * scaleY);
+  splashProgressBack->setScale(scaleX, scaleY);
+  addChild(splashProgressBack);
+
+  splashProgressBar = BarGauge::create("StartScreen_ProgressFront.png");
+  splashProgressBar->setAnchorPoint({1, 0});
+  splashProgressBar->setPosition(485 * scaleX, scaleY);
+  splashProgressBar->setMidpoint({0, 1});
+  splashProgressBar->setBarChangeRate({1, 0});
+  splashProgressBar->setPercentage(0);
+  splashProgressBack->addChild(splashProgressBar, 3);
+
+  // Dot i shows after i seconds; all three vanish together 4.1 s into each cycle.
+  for (int i = 0; i < 3; ++i) {
+    const float n = static_cast<float>(i + 1);
+    splashDots[i]->runAction(RepeatForever::create(
+        Sequence::create(DelayTime::create(n), ScaleTo::create(0.1f, 1.0f),
+                         DelayTime::create(4.0f - n), CallFunc::create([this] { dotAction(); }))));
+  }
+
+  splashProgressBar->runAction(
+      Sequence::create(DelayTime::create(0.0f), GaugeFillTo::create(5.0f, 100.0f)));
+
+  scheduleOnce([this](float) { levelRedirect(); }, 5.1f, "levelRedirect");
+
+  auto touches = std::make_shared<TouchAllAtOnceListener>();
+  touches->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {};
+  touches->onTouchesMoved = [](const std::vector<Touch*>&, Event*) {};
+  touches->onTouchesEnded = [](const std::vector<Touch*>&, Event*) {};
+  touches->onTouchesCancelled = [](const std::vector<Touch*>&, Event*) {};
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  scheduleUpdate();
+  return true;
+}
+
+void StartScreen::dotAction() {
+  for (Sprite* dot : splashDots) dot->runAction(ScaleTo::create(0.1f, 0.0f));
+}
+
+void StartScreen::levelRedirect() {
+  audio().playEffect("bg_music_willow_cottage.mp3", true, 1.0f, 0.0f, 1.0f);
+  director().replaceSceneWithFade(SceneRoutes::titleScreen(), 0.5f);
+}
+
+void StartScreen::onKeyReleased(int, Event*) {}
+
+void StartScreen::update(float) {}

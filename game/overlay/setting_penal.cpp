@@ -1,0 +1,217 @@
+#include "game/overlay/setting_penal.h"
+
+#include "engine/actions/Action.h"
+#include "engine/base/Runtime.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameState.h"
+#include "game/app/HostBridge.h"
+#include "game/app/TextToSpeechController.h"
+#include "game/frame/ActivityScene.h"
+#include "game/menus/ExitPopoupView.h"
+#include "game/menus/SceneRoutes.h"
+
+using namespace engine;
+
+namespace {
+const char* const kIntroTexts[14] = {
+    "",
+    "Help Little Bird To Find A Tree",
+    "Help the Princess Cleanup the Tree so that the Bird can reside on it!",
+    "How cool would it be to have a beautiful tree house? Decorate this tree house!",
+    "Its Party time! Let the Birds have fun and Party around their Tree houses!",
+    "Help the Princess to dressup her Birds! Try out different fashion combinations and bring "
+    "out your creative side!",
+    "Bird's nest have been so messed up! Help the Princess to Cleanup her Bird's Nest.",
+    "",
+    "Bird's Baby is lost! Help the Princess to find the baby and return to its mother!",
+    "Help the Princess to train her Bird on How to Fly!",
+    "Give Warm Bath to Bird and make it clean",
+    "Baby Bird is hungry, Give it some yummy food",
+    "Now It's time to fall asleep for the bird!",
+    "Let's Play With The Little Bird. Help me to catch the Bird!",
+};
+
+Action* blinkForever() {
+  return RepeatForever::create(Sequence::create(DelayTime::create(4.0f), Show::create(),
+                                                DelayTime::create(2.0f), Hide::create()));
+}
+}  // namespace
+
+setting_penal* setting_penal::create() { return createAndInit<setting_penal>(); }
+
+bool setting_penal::init() {
+  if (!Layer::init()) return false;
+  isExitShow = false;
+  winSize = director().getVisibleSize();
+  scaleX = winSize.width / 1024.0f;
+  scaleY = winSize.height / 768.0f;
+  scaleAvg = (scaleX + scaleY) / 2.0f;
+  for (int level = 1; level <= 13; ++level) {
+    strStarpopupVocal[static_cast<size_t>(level)] = kIntroTexts[level];
+  }
+
+  auto sprite = [this](Node* parent, const char* picture, float x, float y, float sx, float sy,
+                       int z = 0) {
+    Sprite* s = Sprite::create(picture);
+    s->setPosition(x * scaleX, y * scaleY);
+    s->setScale(sx, sy);
+    parent->addChild(s, z);
+    return s;
+  };
+
+  moreAppsButton = sprite(this, "Setting_4.png", 0, 600, scaleX, scaleY);
+  moreAppsButton->setPositionX(974 * scaleX + static_cast<float>(i5_Width));
+  moreAppsButton->runAction(RepeatForever::create(
+      Sequence::create(ScaleTo::create(0.5f, scaleAvg * 1.1f), ScaleTo::create(0.5f, scaleAvg))));
+  backButton = sprite(this, "Setting_Back.png", 0, 600, 1, 1);
+  backButton->setPositionX(50 * scaleX - static_cast<float>(i5_Width));
+
+  introPopup = Layer::create();
+  introPopup->setScale(0);
+  addChild(introPopup, 5);
+  introDim =
+      sprite(introPopup, "loading_LandScape_background.png", 512, 384, scaleX, 1.5f * scaleY);
+  introBoard = sprite(introPopup, "EBView_Popup.png", 689, 367, scaleX, scaleY);
+  introPlayButton = sprite(introPopup, "EBView_PopupButton.png", 690, 171, scaleX, scaleY);
+  const bool large = whichLevel == 5 || whichLevel == 6;
+  introLabel = Label::createWithTTF(
+      "Help the parents in keeping the nest clean and bring the baby out of the egg.",
+      "CARTOONIST_KOOKY.TTF", 30, large ? Size(404, 300) : Size(346, 200), TextHAlignment::Center,
+      TextVAlignment::Center);
+  introLabel->setLineHeight(large ? 40.0f : 45.0f);
+  introLabel->setTextColor({255, 255, 255, 255});
+  introLabel->enableShadow({0, 0, 0, 255}, {2, -2}, 0);
+  introLabel->setPosition(685 * scaleX, 350 * scaleY);
+  introLabel->setScale(scaleX, scaleY);
+  introPopup->addChild(introLabel, 0);
+  introPrincess = sprite(introPopup, "Popup_Princess.png", 227, 326, scaleX, scaleY);
+  introPrincessEye = sprite(introPopup, "Popup_PrincessEye.png", 241, 557, scaleX, scaleY);
+  introPrincessEye->setVisible(false);
+  introPrincessEye->runAction(blinkForever());
+
+  completionPopup = Layer::create();
+  completionPopup->setScale(0);
+  addChild(completionPopup, 5);
+  completionDim =
+      sprite(completionPopup, "loading_LandScape_background.png", 512, 384, scaleX, 1.5f * scaleY);
+  completionBoard = sprite(completionPopup, "LevelComplete_popup.png", 689, 367, scaleX, scaleY);
+  completionPrincess = sprite(completionPopup, "Popup_Princess.png", 227, 326, scaleX, scaleY);
+  completionPrincessEye =
+      sprite(completionPopup, "Popup_PrincessEye.png", 241, 557, scaleX, scaleY);
+  completionPrincessEye->setVisible(false);
+  completionPrincessEye->runAction(blinkForever());
+  const float buttonX[3] = {567, 688, 808};
+  for (int i = 0; i < 3; ++i) {
+    completionButtons[static_cast<size_t>(i)] =
+        sprite(completionPopup, numberedPicture("MiniGameCmpPopBtn%d.png", i + 1).c_str(),
+               buttonX[i], 200, scaleX, scaleY);
+  }
+
+  auto keys = std::make_shared<KeyboardListener>();
+  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+  auto touches = std::make_shared<TouchAllAtOnceListener>();
+  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesBegan(t, e);
+  };
+  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesMoved(t, e);
+  };
+  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
+    onTouchesEnded(t, e);
+  };
+  touches->onTouchesCancelled = touches->onTouchesEnded;
+  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  return true;
+}
+
+void setting_penal::pressCorner(Sprite* button) {
+  audio().stopAllEffects();
+  audio().playEffect("btnClick.mp3");
+  button->runAction(Sequence::create(ScaleTo::create(0.3f, 0.95f * scaleX, 0.95f * scaleY),
+                                     ScaleTo::create(0.3f, scaleX, scaleY)));
+}
+
+void setting_penal::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+  if (touches.empty() || isExitShow) return;
+  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+
+  if (introPopup->getScale() == 1.0f) {
+    if (!introPlayButton->getBoundingBox().containsPoint(p)) return;
+    audio().stopAllEffects();
+    audio().playEffect("btnClick.mp3");
+    TextToSpeechController::stopSpeech();
+    isStartpop = false;
+    introPopup->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.5f, 0.0f),
+                                           DelayTime::create(1.0f), CallFunc::create([this] {
+                                             if (whichLevel != 13) return;
+                                             if (auto* scene =
+                                                     dynamic_cast<ActivityScene*>(getParent()))
+                                               scene->onIntroClosed();
+                                           })));
+    return;
+  }
+
+  if (completionPopup->getScale() == 1.0f) {
+    for (int i = 0; i < 3; ++i) {
+      Sprite* b = completionButtons[static_cast<size_t>(i)];
+      if (!b->getBoundingBox().containsPoint(p)) continue;
+      audio().stopAllEffects();
+      audio().playEffect("btnClick.mp3");
+      b->runAction(Sequence::create(ScaleTo::create(0.2f, 0.8f * scaleX, 0.8f * scaleY),
+                                    ScaleTo::create(0.2f, scaleX, scaleY)));
+      completionChoice = i + 1;
+      if (completionChoice == 1) {
+        if (Scene* next = SceneRoutes::replayScene(whichLevel)) director().replaceScene(next);
+      } else if (completionChoice == 2) {
+        director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+      } else {
+        HostBridge::showMore();
+      }
+      return;
+    }
+    return;
+  }
+
+  if (moreAppsButton->getBoundingBox().containsPoint(p)) {
+    pressCorner(moreAppsButton);
+    scheduleOnce([this](float) { more_app(); }, 0.4f, "more_app");
+  } else if (backButton->getBoundingBox().containsPoint(p)) {
+    pressCorner(backButton);
+    scheduleOnce([this](float) { Level_page(); }, 0.4f, "Level_page");
+  }
+}
+
+void setting_penal::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
+void setting_penal::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
+
+void setting_penal::onKeyReleased(int keyCode, Event*) {
+  if (keyCode != keys::kBack) return;
+  // The back key closes an open prompt the way its "no" does, as a phone's back key closes a
+  // dialog; it never stacks a second prompt over the first.
+  if (ExitPopoupView* prompt = exitPrompt()) {
+    prompt->answerNo();
+    return;
+  }
+  Level_page();
+}
+
+ExitPopoupView* setting_penal::exitPrompt() const {
+  for (Node* c : getChildren()) {
+    if (auto* p = dynamic_cast<ExitPopoupView*>(c)) return p;
+  }
+  return nullptr;
+}
+
+void setting_penal::Level_page() {
+  if (exitPrompt()) return;
+  ExitPopoupView* prompt = ExitPopoupView::create();
+  if (!prompt) return;
+  addChild(prompt, 500);
+  isExitShow = true;
+  settings().setBool("rectads", true);
+  settings().flush();
+}
+
+void setting_penal::more_app() { HostBridge::showMore(); }
