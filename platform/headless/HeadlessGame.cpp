@@ -1,0 +1,271 @@
+#include "platform/headless/HeadlessGame.h"
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "game/app/AppDelegate.h"
+#include "game/app/GameState.h"
+#include "game/app/HostBridge.h"
+
+namespace headless {
+
+std::string quote(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+namespace {
+const char* const kHostMethods[][2] = {
+    {"showInterstitial", "()V"},
+    {"showMore", "()V"},
+    {"PlayTextToSpeech", "(Ljava/lang/String;)V"},
+    {"StopTextToSpeech", "()V"},
+};
+
+std::filesystem::path makeTempDir() {
+  std::random_device rd;
+  const auto base = std::filesystem::temp_directory_path();
+  for (int i = 0; i < 100; ++i) {
+    char name[64];
+    std::snprintf(name, sizeof name, "featherkin-%08x", rd());
+    auto p = base / name;
+    std::error_code ec;
+    if (std::filesystem::create_directory(p, ec)) return p;
+  }
+  return base / "featherkin-fallback";
+}
+}  // namespace
+
+// The stand-in for the host activity: it has the four static methods of the host class (minus
+// any the options take away) and records every call.
+class HeadlessGame::Host : public engine::HostCalls {
+ public:
+  explicit Host(HeadlessGame& game) : game_(game) {}
+  bool findStaticMethod(const std::string& className, const std::string& name,
+                        const std::string& signature, engine::HostMethod& out) override {
+    if (className != HostBridge::kHostClass) return false;
+    if (game_.options_.missingHostMethods.count(name)) return false;
+    for (const auto& m : kHostMethods) {
+      if (name == m[0] && signature == m[1]) {
+        out = {className, name, signature, nullptr};
+        return true;
+      }
+    }
+    return false;
+  }
+  void callStaticVoid(const engine::HostMethod& method,
+                      const std::vector<std::string>& args) override {
+    game_.hostCalls_.push_back({game_.time(), method.name, args});
+    std::string details = method.name;
+    for (const auto& a : args) details += " " + quote(a);
+    game_.emit("host", details);
+  }
+
+ private:
+  HeadlessGame& game_;
+};
+
+class HeadlessGame::Observers : public engine::AudioEngine::Observer,
+                                public engine::SettingsStore::Observer,
+                                public engine::Director::Observer {
+ public:
+  explicit Observers(HeadlessGame& game) : game_(game) {}
+  void onAudio(const std::string& line) override {
+    game_.audioCalls_.push_back(line);
+    const auto space = line.find(' ');
+    game_.emit(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
+  }
+  void onSetBool(const std::string& key, bool v) override {
+    game_.emit("store", "set-bool " + quote(key) + (v ? " true" : " false"));
+  }
+  void onSetFloat(const std::string& key, float v) override {
+    game_.emit("store", "set-float " + quote(key) + " " + engine::formatNumber(v));
+  }
+  void onFlush() override { game_.emit("store", "flush"); }
+  void onSceneEntered(engine::Scene* scene) override { game_.emit("scene", scene->screenName()); }
+  void onEnd() override { game_.emit("end", ""); }
+
+ private:
+  HeadlessGame& game_;
+};
+
+HeadlessGame::HeadlessGame(Options options, TraceSink sink)
+    : options_(std::move(options)), sink_(std::move(sink)) {
+  resetGameState();
+  if (options_.settingsPath.empty()) {
+    tempDir_ = makeTempDir();
+    settingsPath_ = tempDir_ / "settings.json";
+  } else {
+    settingsPath_ = options_.settingsPath;
+  }
+  host_ = std::make_unique<Host>(*this);
+  observers_ = std::make_unique<Observers>(*this);
+  runtime_ = std::make_unique<engine::Runtime>(std::make_unique<engine::RecordingAudioBackend>(),
+                                               settingsPath_.string(), host_.get(), options_.seed);
+  runtime_->loadCatalog(options_.assetDir.empty() ? engine::assetDirectory() : options_.assetDir);
+  engine::SettingsStore& s = runtime_->settings();
+  if (options_.returning) s.setBool("isFirstTime", true);
+  if (options_.writeHostKeys) {
+    s.setFloat("scaleRate", options_.bannerScale);
+    s.setBool("banner_pos_top", options_.bannerTop);
+  }
+  runtime_->log().addSink([this](const std::string& line) { emit("log", line); });
+  runtime_->audio().setObserver(observers_.get());
+  s.setObserver(observers_.get());
+  runtime_->director().setObserver(observers_.get());
+  engine::ParticleSystem::setStartObserver([this](const std::string& file, engine::Vec2 p) {
+    emit("particle", quote(file) + " " + std::to_string(std::lround(p.x)) + " " +
+                         std::to_string(std::lround(p.y)));
+  });
+}
+
+HeadlessGame::~HeadlessGame() {
+  engine::ParticleSystem::setStartObserver(nullptr);
+  if (runtime_) {
+    runtime_->director().setObserver(nullptr);
+    runtime_->settings().setObserver(nullptr);
+    runtime_->audio().setObserver(nullptr);
+  }
+  app_.reset();
+  runtime_.reset();
+  if (!tempDir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir_, ec);
+  }
+}
+
+void HeadlessGame::boot() {
+  if (booted_) return;
+  booted_ = true;
+  app_ = std::make_unique<AppDelegate>();
+  app_->applicationDidFinishLaunching();
+  engine::ReleasePool::instance().drain();
+}
+
+void HeadlessGame::emit(const std::string& kind, const std::string& details) {
+  char t[32];
+  std::snprintf(t, sizeof t, "%.3f", time());
+  std::string line = std::string(t) + " " + kind;
+  if (!details.empty()) line += " " + details;
+  trace_.push_back(line);
+  if (sink_) sink_(line);
+}
+
+double HeadlessGame::time() const { return runtime_->director().getTime(); }
+bool HeadlessGame::ended() const { return runtime_->director().hasEnded(); }
+
+void HeadlessGame::tick() {
+  if (!ended()) runtime_->director().tick(kTick);
+}
+
+void HeadlessGame::ticks(int n) {
+  for (int i = 0; i < n && !ended(); ++i) tick();
+}
+
+void HeadlessGame::wait(double seconds) { ticks(static_cast<int>(std::llround(seconds * 60.0))); }
+
+void HeadlessGame::down(float x, float y, int id) {
+  runtime_->director().queueTouch(engine::TouchPhase::Began, id, {x, y});
+  tick();
+}
+void HeadlessGame::move(float x, float y, int id) {
+  runtime_->director().queueTouch(engine::TouchPhase::Moved, id, {x, y});
+  tick();
+}
+void HeadlessGame::up(float x, float y, int id) {
+  runtime_->director().queueTouch(engine::TouchPhase::Ended, id, {x, y});
+  tick();
+}
+void HeadlessGame::cancel(float x, float y, int id) {
+  runtime_->director().queueTouch(engine::TouchPhase::Cancelled, id, {x, y});
+  tick();
+}
+
+void HeadlessGame::tap(float x, float y) {
+  down(x, y);
+  up(x, y);
+}
+
+void HeadlessGame::drag(float x1, float y1, float x2, float y2, int steps) {
+  if (steps < 1) steps = 1;
+  down(x1, y1);
+  for (int i = 1; i <= steps; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(steps);
+    move(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+  }
+  up(x2, y2);
+}
+
+void HeadlessGame::back() {
+  runtime_->director().queueKey(engine::keys::kBack, false);
+  runtime_->director().queueKey(engine::keys::kBack, true);
+  tick();
+}
+
+void HeadlessGame::background() {
+  if (app_) app_->applicationDidEnterBackground();
+}
+void HeadlessGame::foreground() {
+  if (app_) app_->applicationWillEnterForeground();
+}
+
+std::string HeadlessGame::globalsLine() const {
+  char buf[256];
+  std::snprintf(buf, sizeof buf,
+                "whichLevel=%d isStartpop=%d isExitShow=%d isStartedFirstTime=%d "
+                "isViewLoadFirstTime=%d cntAds=%d",
+                whichLevel, isStartpop ? 1 : 0, isExitShow ? 1 : 0, isStartedFirstTime ? 1 : 0,
+                isViewLoadFirstTime ? 1 : 0, cntAds);
+  return buf;
+}
+
+void HeadlessGame::traceGlobals() { emit("globals", globalsLine()); }
+
+engine::Scene* HeadlessGame::runningScene() const { return runtime_->director().getRunningScene(); }
+
+engine::Node* HeadlessGame::runningLayer() const {
+  engine::Scene* s = runningScene();
+  if (!s || s->getChildren().empty()) return nullptr;
+  engine::Node* first = s->getChildren().front();
+  for (engine::Node* k : s->getChildren()) {
+    if (k->creationOrder() < first->creationOrder()) first = k;
+  }
+  return first;
+}
+
+std::string HeadlessGame::runningSceneName() const {
+  engine::Scene* s = runningScene();
+  return s ? s->screenName() : "";
+}
+
+std::vector<std::string> HeadlessGame::hostCallNames() const {
+  std::vector<std::string> out;
+  for (const auto& c : hostCalls_) out.push_back(c.method);
+  return out;
+}
+
+const std::vector<std::string>& HeadlessGame::logLines() const { return runtime_->log().lines(); }
+
+std::vector<std::string> HeadlessGame::traceOf(const std::string& kind) const {
+  std::vector<std::string> out;
+  for (const auto& line : trace_) {
+    const auto sp = line.find(' ');
+    if (sp == std::string::npos) continue;
+    const auto rest = line.substr(sp + 1);
+    if (rest == kind) {
+      out.emplace_back();
+    } else if (rest.rfind(kind + " ", 0) == 0) {
+      out.push_back(rest.substr(kind.size() + 1));
+    }
+  }
+  return out;
+}
+
+}  // namespace headless

@@ -1,0 +1,117 @@
+// The game run without a window: a fixed tick of 1/60 s, a recording audio back end, a stand-in
+// host that records its calls, and a trace of everything the game did, one line per event:
+// "TIME KIND DETAILS" with TIME in game seconds. The scripted player and the tests both drive
+// the game through this class.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Runtime.h"
+
+class AppDelegate;
+
+namespace engine {
+class Node;
+class Renderer;
+}  // namespace engine
+
+namespace headless {
+
+struct Options {
+  // Use and keep this store; empty: a fresh store in a temporary directory, removed afterwards.
+  std::string settingsPath;
+  bool returning = false;  // run as a later launch (the store already holds the first-launch mark)
+  std::uint32_t seed = 1;
+  bool bannerTop = false;
+  float bannerScale = 1.0f;
+  bool writeHostKeys = true;  // the host writes "scaleRate" and "banner_pos_top" before start-up
+  std::set<std::string> missingHostMethods;  // host methods that a lookup will not find
+  std::string assetDir;                      // empty: the default asset directory
+};
+
+// One host call as the stand-in host saw it.
+struct HostCall {
+  double time;
+  std::string method;
+  std::vector<std::string> args;
+};
+
+class HeadlessGame {
+ public:
+  static constexpr float kTick = 1.0f / 60.0f;
+  using TraceSink = std::function<void(const std::string&)>;
+
+  explicit HeadlessGame(Options options = {}, TraceSink sink = {});
+  ~HeadlessGame();
+  HeadlessGame(const HeadlessGame&) = delete;
+  HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+  // Runs start-up (the launch callback). Traced from here on.
+  void boot();
+
+  // --- Driving ---------------------------------------------------------------------------------
+  void tick();
+  void ticks(int n);
+  void wait(double seconds);
+  void down(float x, float y, int id = 0);
+  void move(float x, float y, int id = 0);
+  void up(float x, float y, int id = 0);
+  void cancel(float x, float y, int id = 0);
+  void tap(float x, float y);
+  void drag(float x1, float y1, float x2, float y2, int steps = 10);
+  void back();
+  void background();
+  void foreground();
+  std::string globalsLine() const;
+  void traceGlobals();
+
+  // --- Reading back ----------------------------------------------------------------------------
+  bool ended() const;
+  double time() const;
+  engine::Runtime& runtime() { return *runtime_; }
+  engine::Scene* runningScene() const;
+  // The running screen's layer (the scene's first child).
+  engine::Node* runningLayer() const;
+  std::string runningSceneName() const;
+  const std::vector<std::string>& trace() const { return trace_; }
+  const std::vector<HostCall>& hostCalls() const { return hostCalls_; }
+  std::vector<std::string> hostCallNames() const;
+  // Audio lines ("music play ...", "effect play ..."), in order.
+  const std::vector<std::string>& audioCalls() const { return audioCalls_; }
+  const std::vector<std::string>& logLines() const;
+  const std::filesystem::path& settingsPath() const { return settingsPath_; }
+  // Trace lines of one kind ("scene", "host", ...), without their time.
+  std::vector<std::string> traceOf(const std::string& kind) const;
+  // Writes a trace line now (used by the front end for its own events).
+  void emit(const std::string& kind, const std::string& details);
+
+ private:
+  class Host;
+  class Observers;
+
+  Options options_;
+  TraceSink sink_;
+  std::filesystem::path tempDir_;
+  std::filesystem::path settingsPath_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<Observers> observers_;
+  std::unique_ptr<engine::Runtime> runtime_;
+  std::unique_ptr<AppDelegate> app_;
+  std::vector<std::string> trace_;
+  std::vector<HostCall> hostCalls_;
+  std::vector<std::string> audioCalls_;
+  bool booted_ = false;
+};
+
+// "TEXT" with " and \ escaped.
+std::string quote(const std::string& text);
+
+}  // namespace headless

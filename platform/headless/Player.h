@@ -1,0 +1,32 @@
+// The scripted player behind featherkin-sim: runs a checked script against a headless game.
+#pragma once
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/headless/HeadlessGame.h"
+#include "platform/headless/Script.h"
+
+namespace headless {
+
+// Writes the current frame of a game to a PNG file; empty when no renderer is built in.
+using SnapFunction =
+    std::function<bool(HeadlessGame&, const std::string& file, std::string& error)>;
+void setSnapFunction(SnapFunction fn);
+const SnapFunction& snapFunction();
+
+struct PlayerArgs {
+  Options options;
+  std::string scriptFile;  // empty: standard input
+};
+
+// Parses the command line; false with a message on bad arguments.
+bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std::string& error);
+extern const char* const kPlayerUsage;
+
+// Runs the commands; returns the process exit code (0 done, 2 a command could not run).
+int runScript(HeadlessGame& game, const std::vector<Command>& commands, std::ostream& err);
+
+}  // namespace headless

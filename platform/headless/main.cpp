@@ -1,0 +1,47 @@
+// featherkin-sim: the scripted headless player.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/headless/Player.h"
+
+int main(int argc, char** argv) {
+  headless::PlayerArgs args;
+  std::string error;
+  if (!headless::parsePlayerArgs(std::vector<std::string>(argv + 1, argv + argc), args, error)) {
+    if (!error.empty()) std::cerr << "featherkin-sim: " << error << "\n";
+    std::cerr << headless::kPlayerUsage;
+    return error.empty() ? 0 : 2;
+  }
+
+  std::string text;
+  if (args.scriptFile.empty()) {
+    std::ostringstream in;
+    in << std::cin.rdbuf();
+    text = in.str();
+  } else {
+    std::ifstream in(args.scriptFile, std::ios::binary);
+    if (!in) {
+      std::cerr << "featherkin-sim: cannot read script " << args.scriptFile << "\n";
+      return 2;
+    }
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    text = buf.str();
+  }
+
+  // The whole script is checked before anything runs.
+  const headless::ParseResult parsed = headless::parseScript(text);
+  if (!parsed.errors.empty()) {
+    for (const auto& e : parsed.errors) std::cerr << headless::formatError(e) << "\n";
+    return 2;
+  }
+
+  headless::HeadlessGame game(args.options, [](const std::string& line) {
+    std::cout << line << "\n" << std::flush;
+  });
+  // Warnings from opening the store (a corrupt file, say) came before the trace began.
+  for (const auto& line : game.logLines()) std::cerr << "featherkin-sim: " << line << "\n";
+  game.boot();
+  return headless::runScript(game, parsed.commands, std::cerr);
+}
