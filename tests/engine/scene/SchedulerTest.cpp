@@ -1,0 +1,190 @@
+// Timers, per-frame updates, scene changes and fades as the director's frame runs them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Sprite.h"
+#include "tests/support/Harness.h"
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Node {
+ public:
+  static Counter* create() { return createAndInit<Counter>(); }
+  int updates = 0;
+  void update(float) override { ++updates; }
+};
+
+TEST(Scheduler, OneShotRepeatingAndUnschedule) {
+  support::EngineFixture fx;
+  Node* n = Node::create();
+  fx.scene()->addChild(n);
+  std::vector<std::uint64_t> once, every, limited;
+  const auto start = fx.director().getTickCount();
+  n->scheduleOnce([&](float) { once.push_back(fx.director().getTickCount()); }, 0.5f, "once");
+  n->schedule([&](float) { every.push_back(fx.director().getTickCount()); }, 0.25f, "every");
+  n->schedule([&](float) { limited.push_back(fx.director().getTickCount()); }, 0.1f, 2, 0.3f,
+              "limited");
+  fx.tickSeconds(1.0);
+  n->unschedule("every");
+  fx.tickSeconds(1.0);
+  EXPECT_EQ(once, (std::vector<std::uint64_t>{start + 30}));
+  EXPECT_EQ(every, (std::vector<std::uint64_t>{start + 15, start + 30, start + 45, start + 60}));
+  // The first after the delay, then two more, one every 0.1 s.
+  EXPECT_EQ(limited, (std::vector<std::uint64_t>{start + 18, start + 24, start + 30}));
+  EXPECT_FALSE(n->isScheduled("once"));
+}
+
+TEST(Scheduler, OneShotWithNoDelayFiresOnTheNextTick) {
+  support::EngineFixture fx;
+  Node* n = Node::create();
+  fx.scene()->addChild(n);
+  int fired = 0;
+  n->scheduleOnce([&](float) { ++fired; }, 0.0f, "now");
+  EXPECT_EQ(fired, 0);
+  fx.tick();
+  EXPECT_EQ(fired, 1);
+  fx.tickSeconds(1);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(Scheduler, TimerRescheduledFromItsOwnCallbackAndUnscheduleAll) {
+  support::EngineFixture fx;
+  Counter* n = Counter::create();
+  fx.scene()->addChild(n);
+  n->scheduleUpdate();
+  int fired = 0;
+  std::function<void(float)> again = [&](float) {
+    if (++fired < 3) n->scheduleOnce(again, 0.5f, "again");
+  };
+  n->scheduleOnce(again, 0.5f, "again");
+  fx.tickSeconds(2);
+  EXPECT_EQ(fired, 3);
+  EXPECT_EQ(n->updates, 120);
+  n->unscheduleAllCallbacks();
+  n->schedule([&](float) { ++fired; }, 0.1f, "x");
+  n->unscheduleAllCallbacks();
+  fx.tickSeconds(1);
+  EXPECT_EQ(n->updates, 120);
+  EXPECT_EQ(fired, 3);
+}
+
+TEST(Scheduler, TimersOfARemovedNodeStop) {
+  support::EngineFixture fx;
+  Node* n = Node::create();
+  fx.scene()->addChild(n);
+  int fired = 0;
+  n->schedule([&](float) { ++fired; }, 0.1f, "tick");
+  fx.tickSeconds(0.25);
+  n->removeFromParent();
+  fx.tickSeconds(1);
+  EXPECT_EQ(fired, 2);
+}
+
+TEST(Director, ReplacedSceneEntersAtTheEndOfTheFrame) {
+  support::EngineFixture fx;
+  Scene* next = Scene::create();
+  Node* n = Node::create();
+  next->addChild(n);
+  int fired = 0;
+  n->scheduleOnce([&](float) { ++fired; }, 0.0f, "t");
+  fx.director().replaceScene(next);
+  EXPECT_NE(fx.director().getRunningScene(), next);
+  fx.tick();
+  EXPECT_EQ(fx.director().getRunningScene(), next);
+  EXPECT_EQ(fired, 0);  // ticks from the next frame on
+  fx.tick();
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(Director, FadeBlocksInputAndReleasesTheOldSceneAtItsEnd) {
+  support::EngineFixture fx;
+  Scene* old = fx.scene();
+  old->retain();
+  Scene* next = Scene::create();
+  int touches = 0;
+  auto l = std::make_shared<TouchAllAtOnceListener>();
+  l->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { ++touches; };
+  fx.director().getEventDispatcher().addListenerWithSceneGraphPriority(l, next);
+  fx.director().replaceSceneWithFade(next, 0.5f);
+  fx.tick();
+  EXPECT_EQ(fx.director().getRunningScene(), next);
+  EXPECT_TRUE(fx.director().showsFadingOutScene());
+  EXPECT_EQ(old->referenceCount(), 2);  // ours and the fade's
+  fx.touch(TouchPhase::Began, 10, 10);
+  fx.touch(TouchPhase::Ended, 10, 10);
+  EXPECT_EQ(touches, 0);
+  fx.tickSeconds(0.25);
+  EXPECT_FALSE(fx.director().showsFadingOutScene());
+  EXPECT_GT(fx.director().fadeBlackness(), 0.0f);
+  fx.tickSeconds(0.25);
+  EXPECT_FALSE(fx.director().isFading());
+  EXPECT_EQ(old->referenceCount(), 1);
+  old->release();
+  fx.touch(TouchPhase::Began, 10, 10);
+  EXPECT_EQ(touches, 1);
+}
+
+TEST(Director, StoppedAnimationFreezesTheGame) {
+  support::EngineFixture fx;
+  Sprite* s = Sprite::create("RoundHint.png");
+  fx.scene()->addChild(s);
+  s->runAction(MoveBy::create(1.0f, {60, 0}));
+  fx.tickSeconds(0.5);
+  fx.director().stopAnimation();
+  fx.tickSeconds(5);
+  EXPECT_NEAR(s->getPositionX(), 30, 0.01);
+  fx.director().startAnimation();
+  fx.tickSeconds(0.5);
+  EXPECT_NEAR(s->getPositionX(), 60, 0.01);
+}
+
+TEST(Nodes, DrawOrderBoundingBoxAndSpaces) {
+  support::EngineFixture fx;
+  Node* parent = Node::create();
+  fx.scene()->addChild(parent);
+  Node* a = Node::create();
+  Node* b = Node::create();
+  Node* c = Node::create();
+  parent->addChild(c, 1);
+  parent->addChild(b, 0);
+  parent->addChild(a, 0);
+  // z first; equal z keeps creation order (a was made before b).
+  EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{a, b, c}));
+
+  Sprite* s = Sprite::create("RoundHint.png");  // its size comes from the catalog
+  const Size size = s->getContentSize();
+  ASSERT_GT(size.width, 0);
+  s->setPosition(100, 100);
+  s->setScale(2, 0.5f);
+  const Rect box = s->getBoundingBox();
+  EXPECT_NEAR(box.size.width, size.width * 2, 0.01);
+  EXPECT_NEAR(box.size.height, size.height * 0.5f, 0.01);
+  EXPECT_NEAR(box.midX(), 100, 0.01);
+  s->setRotation(90);
+  EXPECT_NEAR(s->getBoundingBox().size.width, size.height * 0.5f, 0.01);
+
+  parent->setPosition(10, 20);
+  parent->addChild(s);
+  const Vec2 w = s->convertToWorldSpace({0, 0});
+  const Vec2 back = s->convertToNodeSpace(w);
+  EXPECT_NEAR(back.x, 0, 0.01);
+  EXPECT_NEAR(back.y, 0, 0.01);
+  EXPECT_NEAR(parent->convertToNodeSpace({110, 120}).x, 100, 0.01);
+}
+
+TEST(Nodes, LayerScalesAroundItsAnchorButKeepsItsCorner) {
+  support::EngineFixture fx;
+  Layer* l = Layer::create();
+  fx.scene()->addChild(l);
+  l->setAnchorPoint({0.5f, 1.0f});
+  l->setScaleY(0.5f);
+  // Squashed towards the top edge: the top stays at 768, the bottom rises to 384.
+  EXPECT_NEAR(l->convertToWorldSpace({0, 768}).y, 768, 0.01);
+  EXPECT_NEAR(l->convertToWorldSpace({0, 0}).y, 384, 0.01);
+}
+
+}  // namespace
