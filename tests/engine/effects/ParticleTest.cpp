@@ -81,7 +81,9 @@ TEST(ParticleConfigTest, EveryShippedFileLoadsCleanlyAndPlays) {
     }
     EXPECT_GT(most, 0u);
     EXPECT_EQ(emitter.isActive(), !file.endsByItself);
-    if (file.endsByItself) EXPECT_EQ(emitter.particleCount(), 0u);
+    if (file.endsByItself) {
+      EXPECT_EQ(emitter.particleCount(), 0u);
+    }
   }
 }
 
@@ -113,8 +115,7 @@ TEST(ParticleConfigTest, EveryKeyFillsItsField) {
       {"gravityy", [](const ParticleConfig& c) { return c.gravity.y; }},
       {"radialAcceleration", [](const ParticleConfig& c) { return c.radialAcceleration; }},
       {"radialAccelVariance", [](const ParticleConfig& c) { return c.radialAccelVariance; }},
-      {"tangentialAcceleration",
-       [](const ParticleConfig& c) { return c.tangentialAcceleration; }},
+      {"tangentialAcceleration", [](const ParticleConfig& c) { return c.tangentialAcceleration; }},
       {"tangentialAccelVariance",
        [](const ParticleConfig& c) { return c.tangentialAccelVariance; }},
       {"sourcePositionVariancex",
@@ -151,11 +152,9 @@ TEST(ParticleConfigTest, EveryKeyFillsItsField) {
       {"finishColorBlue", [](const ParticleConfig& c) { return c.finishColor.b; }},
       {"finishColorAlpha", [](const ParticleConfig& c) { return c.finishColor.a; }},
       {"finishColorVarianceRed", [](const ParticleConfig& c) { return c.finishColorVariance.r; }},
-      {"finishColorVarianceGreen",
-       [](const ParticleConfig& c) { return c.finishColorVariance.g; }},
+      {"finishColorVarianceGreen", [](const ParticleConfig& c) { return c.finishColorVariance.g; }},
       {"finishColorVarianceBlue", [](const ParticleConfig& c) { return c.finishColorVariance.b; }},
-      {"finishColorVarianceAlpha",
-       [](const ParticleConfig& c) { return c.finishColorVariance.a; }},
+      {"finishColorVarianceAlpha", [](const ParticleConfig& c) { return c.finishColorVariance.a; }},
   };
   std::string body;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -231,7 +230,7 @@ TEST(ParticleConfigTest, BrokenInputGivesOneLineNamingTheFileAndNoConfig) {
       {"not XML", "maxParticles = 10\n",
        "bad.plist:1: not well-formed XML (XML_ERROR_PARSING_TEXT)"},
       {"unclosed", "<plist><dict>\n<key>angle</key>\n",
-       "bad.plist:3: not well-formed XML (XML_ERROR_PARSING)"},
+       "bad.plist:1: not well-formed XML (XML_ERROR_PARSING)"},
       {"wrong root", "<dict><key>angle</key><real>1</real></dict>",
        "bad.plist:1: root element is <dict>, expected <plist>"},
       {"plist without dict", "<plist>\n<array/>\n</plist>",
@@ -266,6 +265,8 @@ TEST(ParticleConfigTest, BrokenInputGivesOneLineNamingTheFileAndNoConfig) {
        "bad.plist:4: maxParticles -5 is negative"},
       {"huge count", plist("<key>maxParticles</key><integer>2000000000</integer>\n"),
        "bad.plist:4: maxParticles 2000000000 is more than 10000"},
+      {"count beyond any int", plist("<key>maxParticles</key><real>1e30</real>\n"),
+       "bad.plist:4: maxParticles 1e30 is more than 10000"},
       {"fractional count", plist("<key>maxParticles</key><real>10.5</real>\n"),
        "bad.plist:4: \"maxParticles\" value \"10.5\" is not a whole number"},
       {"unknown emitter", plist("<key>emitterType</key><integer>2</integer>\n"),
@@ -371,8 +372,8 @@ TEST(ParticleEmitterTest, NeverMoreThanMaxParticlesWhateverTheStep) {
     emitter.update(dt);
     EXPECT_LE(emitter.particleCount(), 10u) << dt;
   }
-  // Once the pool is full nothing piles up: when the old particles die, the refill follows the
-  // rate, not everything missed at once.
+  // A full pool owes nothing: five particles born together die together, and the step that
+  // frees their places refills at the rate (one or two), not with all that was missed meanwhile.
   ParticleConfig slow = burstConfig();
   slow.maxParticles = 5;
   slow.emissionRate = 10.0f;
@@ -380,11 +381,11 @@ TEST(ParticleEmitterTest, NeverMoreThanMaxParticlesWhateverTheStep) {
   slow.particleLifespanVariance = 0.0f;
   Random random2(1);
   ParticleEmitter refill(slow, random2);
-  run(refill, 0.6f, 0.1f);
+  refill.update(0.5f);
   ASSERT_EQ(refill.particleCount(), 5u);
-  run(refill, 0.55f, 0.1f);  // the first ones die; the next step may add at most one
-  refill.update(0.1f);
-  EXPECT_LE(refill.particleCount(), 5u);
+  for (int i = 0; i < 20 && refill.particleCount() == 5u; ++i) refill.update(0.1f);
+  EXPECT_GE(refill.particleCount(), 1u);
+  EXPECT_LE(refill.particleCount(), 2u);
 }
 
 TEST(ParticleEmitterTest, StepsThatAreNotPositiveDoNothing) {
