@@ -33,6 +33,8 @@ Runtime* Runtime::current() { return g_current; }
 
 void Runtime::loadCatalog(const std::string& assetDir) {
   catalog_.loadFile(assetDir + "/catalog.tsv", log_);
+  // The pictures that particle files draw with.
+  catalog_.loadFile(assetDir + "/particles/textures.tsv", log_);
 }
 
 std::string assetDirectory() {

@@ -36,7 +36,7 @@ class Runtime {
   HostCalls* host() { return host_; }
   void setHost(HostCalls* host) { host_ = host; }
 
-  // Loads assets/catalog.tsv (and the particle textures list) from the asset directory.
+  // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory.
   void loadCatalog(const std::string& assetDir);
 
  private:

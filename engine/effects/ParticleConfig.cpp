@@ -2,6 +2,7 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -55,8 +56,7 @@ const std::array kFloatKeys = {
     FloatKey{"radialAccelVariance", [](ParticleConfig& c) { return &c.radialAccelVariance; }},
     FloatKey{"radialAccelerationVariance",
              [](ParticleConfig& c) { return &c.radialAccelVariance; }},
-    FloatKey{"tangentialAcceleration",
-             [](ParticleConfig& c) { return &c.tangentialAcceleration; }},
+    FloatKey{"tangentialAcceleration", [](ParticleConfig& c) { return &c.tangentialAcceleration; }},
     FloatKey{"tangentialAccelVariance",
              [](ParticleConfig& c) { return &c.tangentialAccelVariance; }},
     FloatKey{"tangentialAccelerationVariance",
@@ -83,21 +83,17 @@ const std::array kFloatKeys = {
     FloatKey{"startColorBlue", [](ParticleConfig& c) { return &c.startColor.b; }},
     FloatKey{"startColorAlpha", [](ParticleConfig& c) { return &c.startColor.a; }},
     FloatKey{"startColorVarianceRed", [](ParticleConfig& c) { return &c.startColorVariance.r; }},
-    FloatKey{"startColorVarianceGreen",
-             [](ParticleConfig& c) { return &c.startColorVariance.g; }},
+    FloatKey{"startColorVarianceGreen", [](ParticleConfig& c) { return &c.startColorVariance.g; }},
     FloatKey{"startColorVarianceBlue", [](ParticleConfig& c) { return &c.startColorVariance.b; }},
-    FloatKey{"startColorVarianceAlpha",
-             [](ParticleConfig& c) { return &c.startColorVariance.a; }},
+    FloatKey{"startColorVarianceAlpha", [](ParticleConfig& c) { return &c.startColorVariance.a; }},
     FloatKey{"finishColorRed", [](ParticleConfig& c) { return &c.finishColor.r; }},
     FloatKey{"finishColorGreen", [](ParticleConfig& c) { return &c.finishColor.g; }},
     FloatKey{"finishColorBlue", [](ParticleConfig& c) { return &c.finishColor.b; }},
     FloatKey{"finishColorAlpha", [](ParticleConfig& c) { return &c.finishColor.a; }},
-    FloatKey{"finishColorVarianceRed",
-             [](ParticleConfig& c) { return &c.finishColorVariance.r; }},
+    FloatKey{"finishColorVarianceRed", [](ParticleConfig& c) { return &c.finishColorVariance.r; }},
     FloatKey{"finishColorVarianceGreen",
              [](ParticleConfig& c) { return &c.finishColorVariance.g; }},
-    FloatKey{"finishColorVarianceBlue",
-             [](ParticleConfig& c) { return &c.finishColorVariance.b; }},
+    FloatKey{"finishColorVarianceBlue", [](ParticleConfig& c) { return &c.finishColorVariance.b; }},
     FloatKey{"finishColorVarianceAlpha",
              [](ParticleConfig& c) { return &c.finishColorVariance.a; }},
 };
@@ -194,8 +190,9 @@ bool applyEntry(std::string_view key, const tinyxml2::XMLElement& value, Particl
       return false;
     }
     if (key == "finishParticleSize" && v < 0.0f && v != ParticleConfig::kSameAsStartSize) {
-      problem = {line, "finishParticleSize " + text + " is negative (only -1, \"as at the start\", "
-                       "may be)"};
+      problem = {line, "finishParticleSize " + text +
+                           " is negative (only -1, \"as at the start\", "
+                           "may be)"};
       return false;
     }
     *f.slot(config) = v;
@@ -220,11 +217,9 @@ bool applyEntry(std::string_view key, const tinyxml2::XMLElement& value, Particl
       problem = {line, "\"" + keyText + "\" value \"" + text + "\" is not a whole number"};
       return false;
     }
-    if (std::fabs(*number) > 1.0e9) {
-      problem = {line, "\"" + keyText + "\" value \"" + text + "\" is out of range"};
-      return false;
-    }
-    const int v = static_cast<int>(*number);
+    // Every whole-number key has a small range of sense, checked below; clamping first keeps
+    // the conversion defined without changing which values are refused.
+    const int v = static_cast<int>(std::clamp(*number, -1.0e9, 1.0e9));
     switch (k.id) {
       case IntKey::EmitterType:
         if (v != 0 && v != 1) {
@@ -301,9 +296,9 @@ std::optional<ParticleConfig> parseDocument(const std::string& xmlText, Problem&
   }
   const tinyxml2::XMLElement* dict = root->FirstChildElement();
   if (!dict || !named(*dict, "dict")) {
-    problem = {dict ? dict->GetLineNum() : root->GetLineNum(),
-               "<plist> holds " + (dict ? tagOf(*dict) : std::string("nothing")) +
-                   ", expected <dict>"};
+    problem = {
+        dict ? dict->GetLineNum() : root->GetLineNum(),
+        "<plist> holds " + (dict ? tagOf(*dict) : std::string("nothing")) + ", expected <dict>"};
     return std::nullopt;
   }
   ParticleConfig config;

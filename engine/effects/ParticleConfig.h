@@ -58,8 +58,8 @@ struct ParticleConfig {
   bool rotationIsDir = false;  // pictures turn to face their direction of flight
 
   // Radial emitters.
-  float maxRadius = 0.0f, maxRadiusVariance = 0.0f;  // distance at birth
-  float minRadius = 0.0f, minRadiusVariance = 0.0f;  // distance at death
+  float maxRadius = 0.0f, maxRadiusVariance = 0.0f;              // distance at birth
+  float minRadius = 0.0f, minRadiusVariance = 0.0f;              // distance at death
   float rotatePerSecond = 0.0f, rotatePerSecondVariance = 0.0f;  // degrees, counter-clockwise
 
   // Picture size in points (the picture is drawn as a square of this side).
