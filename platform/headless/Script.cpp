@@ -159,6 +159,7 @@ struct LineParser {
     if (!digits || v < 1) {
       return fail("drag step count must be a positive whole number, got " + quote(tok));
     }
+    if (v > kMaxDragSteps) return fail("drag step count is too large: " + quote(tok));
     out = v;
     return true;
   }
@@ -175,6 +176,9 @@ struct LineParser {
           break;
       }
       if (cmd.seconds < 0) return fail("wait must not be negative");
+      if (cmd.seconds > kMaxWaitSeconds) {
+        return fail("wait is too long: " + quote(args[0]) + " (at most a day of game time)");
+      }
       cmd.seconds = std::fabs(cmd.seconds);  // "-0" waits no time, like "0"
       cmd.kind = CommandKind::Wait;
       return true;

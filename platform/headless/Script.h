@@ -25,6 +25,10 @@
 
 namespace headless {
 
+// A script runs in game time tick by tick, so these bound how long one line can keep it busy.
+inline constexpr double kMaxWaitSeconds = 86400.0;
+inline constexpr int kMaxDragSteps = 10000;
+
 enum class CommandKind {
   Wait,
   Tap,

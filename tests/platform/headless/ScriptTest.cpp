@@ -143,6 +143,8 @@ TEST(ScriptTest, ReportsWhatIsWrongWithEachBadLine) {
       {"drag 1 2 3 4 2.5", "drag step count must be a positive whole number, got \"2.5\""},
       {"drag 1 2 3 4 +3", "drag step count must be a positive whole number, got \"+3\""},
       {"drag 1 2 3 4 99999999999", "drag step count is too large: \"99999999999\""},
+      {"drag 1 2 3 4 10001", "drag step count is too large: \"10001\""},
+      {"wait 86400.5", "wait is too long: \"86400.5\" (at most a day of game time)"},
       {"key", "key needs a key name (\"back\")"},
       {"key home", "key knows only \"back\", got \"home\""},
       {"key BACK", "key knows only \"back\", got \"BACK\""},
