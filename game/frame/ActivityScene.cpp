@@ -4,9 +4,9 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/AppDelegate.h"
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
+#include "game/app/ScreenKit.h"
 #include "game/app/TextToSpeechController.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
@@ -18,29 +18,21 @@ bool ActivityScene::init() {
   // 1. Layer set-up.
   if (!Layer::init()) return false;
   // 2. The host's flag.
-  settings().setBool("rectads", false);
-  settings().flush();
+  screenkit::setHostFlag(false);
   // 3. Key listener.
-  if (params_.keyListener) {
-    auto keys = std::make_shared<KeyboardListener>();
-    keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
-    director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
-  }
+  if (params_.keyListener) screenkit::listenForKeys(this);
   // 4. Entry interstitial: at most once per pick on the level map, never on the first launch.
   if (params_.entryInterstitial && !isStartedFirstTime && isViewLoadFirstTime) {
     isViewLoadFirstTime = false;
     HostBridge::showInterstitial();
   }
   // 5. Scale factors.
-  const Size win = director().getVisibleSize();
-  scaleX = win.width / 1024.0f;
-  scaleY = win.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
   // 6. Banner fitting now and every period.
-  AppDelegate::GetBannerHeight(this);
-  runAction(RepeatForever::create(
-      Sequence::create(DelayTime::create(params_.bannerPeriod),
-                       CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  screenkit::fitBannerEvery(this, params_.bannerPeriod);
   // 7. Tag.
   setTag(kLayerTag);
   // 8. The baby-care scenes name their own level.
@@ -78,18 +70,7 @@ bool ActivityScene::init() {
     scheduleOnce([this](float) { func_CacheAds(); }, 1.0f, "func_CacheAds");
   }
   // 15. Touches.
-  auto touches = std::make_shared<TouchAllAtOnceListener>();
-  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesBegan(t, e);
-  };
-  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesMoved(t, e);
-  };
-  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesEnded(t, e);
-  };
-  touches->onTouchesCancelled = touches->onTouchesEnded;
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  screenkit::listenForTouches(this);
   // 16.
   scheduleUpdate();
   // 17.
@@ -127,6 +108,5 @@ void ActivityScene::showCompletionPopup(float delay, std::function<void()> extra
 }
 
 Vec2 ActivityScene::touchInLayer(const std::vector<Touch*>& touches) const {
-  if (touches.empty()) return {};
-  return convertToNodeSpace(touches[0]->getLocation());
+  return screenkit::firstTouchIn(this, touches);
 }

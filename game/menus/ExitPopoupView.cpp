@@ -5,6 +5,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
+#include "game/app/ScreenKit.h"
 #include "game/menus/SceneRoutes.h"
 
 using namespace engine;
@@ -15,25 +16,14 @@ bool ExitPopoupView::init() {
   if (!Layer::init()) return false;
   isExitShow = true;
   const Size win = director().getVisibleSize();
-  scaleX = win.width / 1024.0f;
-  scaleY = win.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
 
-  auto touches = std::make_shared<TouchAllAtOnceListener>();
-  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesBegan(t, e);
-  };
-  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesMoved(t, e);
-  };
-  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesEnded(t, e);
-  };
-  touches->onTouchesCancelled = touches->onTouchesEnded;
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  screenkit::listenForTouches(this);
 
-  settings().setBool("rectads", true);
-  settings().flush();
+  screenkit::setHostFlag(true);
 
   exitContainer = Layer::create();
   addChild(exitContainer, 10);
@@ -88,8 +78,7 @@ void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) 
 
 void ExitPopoupView::answerNo() {
   isExitShow = false;
-  settings().setBool("rectads", false);
-  settings().flush();
+  screenkit::setHostFlag(false);
   removeFromParent();
 }
 
@@ -97,7 +86,7 @@ void ExitPopoupView::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void ExitPopoupView::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   if (touches.empty()) return;
-  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  const Vec2 p = screenkit::firstTouchIn(this, touches);
   log().writef("Vec2(scalefactorx*%2.0f,scalefactory*%2.0f)", static_cast<double>(p.x),
                static_cast<double>(p.y));
 }

@@ -5,9 +5,9 @@
 #include "engine/scene/Button.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/AppDelegate.h"
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
+#include "game/app/ScreenKit.h"
 #include "game/app/TextToSpeechController.h"
 #include "game/menus/SceneRoutes.h"
 #include "game/overlay/Hint.h"
@@ -59,22 +59,17 @@ Button* LevelScreen::levelButton(int level, int section, float x, float y, int z
 bool LevelScreen::init() {
   if (!Layer::init()) return false;
 
-  settings().setBool("rectads", false);
-  settings().flush();
-  auto keys = std::make_shared<KeyboardListener>();
-  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+  screenkit::setHostFlag(false);
+  screenkit::listenForKeys(this);
   if (!isStartedFirstTime) log().write("FullADSCache");
 
-  AppDelegate::GetBannerHeight(this);
-  runAction(forever({DelayTime::create(10.0f),
-                     CallFunc::create([this] { AppDelegate::GetBannerHeight(this); })}));
+  screenkit::fitBannerEvery(this, 10.0f);
   setTag(100);
 
-  const Size win = director().getVisibleSize();
-  scaleX = win.width / 1024.0f;
-  scaleY = win.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
 
   hintLayer = Hint::create();
   addChild(hintLayer, 100);
@@ -194,12 +189,7 @@ bool LevelScreen::init() {
   const float percent = scrollPercentFor(whichLevel);
   if (percent >= 0) scrollView->scrollToPercentVertical(percent, 1.0f, true);
 
-  auto touches = std::make_shared<TouchAllAtOnceListener>();
-  touches->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {};
-  touches->onTouchesMoved = [](const std::vector<Touch*>&, Event*) {};
-  touches->onTouchesEnded = [](const std::vector<Touch*>&, Event*) {};
-  touches->onTouchesCancelled = touches->onTouchesEnded;
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  screenkit::listenForTouchesQuietly(this);
   scheduleUpdate();
   return true;
 }

@@ -4,9 +4,9 @@
 #include "engine/base/Runtime.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/AppDelegate.h"
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
+#include "game/app/ScreenKit.h"
 #include "game/app/TextToSpeechController.h"
 #include "game/menus/SceneRoutes.h"
 #include "game/overlay/Hint.h"
@@ -31,25 +31,18 @@ Action* forever(std::vector<Action*> steps) {
 bool MainScreen::init() {
   if (!Layer::init()) return false;
 
-  AppDelegate::GetBannerHeight(this);
-  runAction(forever(
-      {DelayTime::create(0.5f), CallFunc::create([this] { AppDelegate::GetBannerHeight(this); })}));
+  screenkit::fitBannerEvery(this, 0.5f);
   setTag(100);
 
-  settings().setBool("rectads", false);
-  settings().flush();
-  auto keys = std::make_shared<KeyboardListener>();
-  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+  screenkit::setHostFlag(false);
+  screenkit::listenForKeys(this);
 
-  const Size win = director().getVisibleSize();
-  scaleX = win.width / 1024.0f;
-  scaleY = win.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
 
-  AppDelegate::GetBannerHeight(this);
-  runAction(forever({DelayTime::create(10.0f),
-                     CallFunc::create([this] { AppDelegate::GetBannerHeight(this); })}));
+  screenkit::fitBannerEvery(this, 10.0f);
   setTag(100);
 
   TextToSpeechController::text_To_Speech(kTitleSpeech, strVocalLang);
@@ -143,18 +136,7 @@ bool MainScreen::init() {
 
   scheduleOnce([this](float) { func_BtnEffect(); }, 4.0f, "func_BtnEffect");
 
-  auto touches = std::make_shared<TouchAllAtOnceListener>();
-  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesBegan(t, e);
-  };
-  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesMoved(t, e);
-  };
-  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesEnded(t, e);
-  };
-  touches->onTouchesCancelled = touches->onTouchesEnded;
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  screenkit::listenForTouches(this);
   scheduleUpdate();
   return true;
 }
@@ -169,7 +151,7 @@ void MainScreen::func_BtnEffect() {
 
 void MainScreen::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
   if (touches.empty()) return;
-  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  const Vec2 p = screenkit::firstTouchIn(this, touches);
   if (playButton->getBoundingBox().containsPoint(p)) {
     playButton->stopAllActions();
     ParticleSystem* notes = ParticleSystem::create("bellNotes.plist");
@@ -190,7 +172,7 @@ void MainScreen::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void MainScreen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   if (touches.empty()) return;
-  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  const Vec2 p = screenkit::firstTouchIn(this, touches);
   log().writef("Vec2(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
 }
 

@@ -4,7 +4,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/BarGauge.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/AppDelegate.h"
+#include "game/app/ScreenKit.h"
 #include "game/menus/SceneRoutes.h"
 
 using namespace engine;
@@ -20,25 +20,19 @@ StartScreen* StartScreen::create() { return createAndInit<StartScreen>(); }
 bool StartScreen::init() {
   if (!Layer::init()) return false;
 
-  settings().setBool("rectads", false);
-  settings().flush();
-  auto keys = std::make_shared<KeyboardListener>();
-  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+  screenkit::setHostFlag(false);
+  screenkit::listenForKeys(this);
 
   winSize = director().getVisibleSize();
-  scaleX = winSize.width / 1024.0f;
-  scaleY = winSize.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
 
   // Banner fitting: once now, then every 0.1 s and every 10 s for the life of the splash.
-  AppDelegate::GetBannerHeight(this);
-  runAction(RepeatForever::create(Sequence::create(
-      DelayTime::create(0.1f), CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  screenkit::fitBannerEvery(this, 0.1f);
   setTag(100);
-  AppDelegate::GetBannerHeight(this);
-  runAction(RepeatForever::create(Sequence::create(
-      DelayTime::create(10.0f), CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  screenkit::fitBannerEvery(this, 10.0f);
   setTag(100);
 
   splashBackground = Sprite::create("StartScreen_BG.png");
@@ -98,12 +92,7 @@ bool StartScreen::init() {
 
   scheduleOnce([this](float) { levelRedirect(); }, 5.1f, "levelRedirect");
 
-  auto touches = std::make_shared<TouchAllAtOnceListener>();
-  touches->onTouchesBegan = [](const std::vector<Touch*>&, Event*) {};
-  touches->onTouchesMoved = [](const std::vector<Touch*>&, Event*) {};
-  touches->onTouchesEnded = [](const std::vector<Touch*>&, Event*) {};
-  touches->onTouchesCancelled = [](const std::vector<Touch*>&, Event*) {};
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  screenkit::listenForTouchesQuietly(this);
   scheduleUpdate();
   return true;
 }

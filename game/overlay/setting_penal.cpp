@@ -6,6 +6,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
+#include "game/app/ScreenKit.h"
 #include "game/app/TextToSpeechController.h"
 #include "game/frame/ActivityScene.h"
 #include "game/menus/ExitPopoupView.h"
@@ -44,9 +45,10 @@ bool setting_penal::init() {
   if (!Layer::init()) return false;
   isExitShow = false;
   winSize = director().getVisibleSize();
-  scaleX = winSize.width / 1024.0f;
-  scaleY = winSize.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
   for (int level = 1; level <= 13; ++level) {
     strStarpopupVocal[static_cast<size_t>(level)] = kIntroTexts[level];
   }
@@ -108,21 +110,8 @@ bool setting_penal::init() {
                buttonX[i], 200, scaleX, scaleY);
   }
 
-  auto keys = std::make_shared<KeyboardListener>();
-  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
-  auto touches = std::make_shared<TouchAllAtOnceListener>();
-  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesBegan(t, e);
-  };
-  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesMoved(t, e);
-  };
-  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesEnded(t, e);
-  };
-  touches->onTouchesCancelled = touches->onTouchesEnded;
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  screenkit::listenForKeys(this);
+  screenkit::listenForTouches(this);
   return true;
 }
 
@@ -135,7 +124,7 @@ void setting_penal::pressCorner(Sprite* button) {
 
 void setting_penal::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
   if (touches.empty() || isExitShow) return;
-  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  const Vec2 p = screenkit::firstTouchIn(this, touches);
 
   if (introPopup->getScale() == 1.0f) {
     if (!introPlayButton->getBoundingBox().containsPoint(p)) return;
@@ -210,8 +199,7 @@ void setting_penal::Level_page() {
   if (!prompt) return;
   addChild(prompt, 500);
   isExitShow = true;
-  settings().setBool("rectads", true);
-  settings().flush();
+  screenkit::setHostFlag(true);
 }
 
 void setting_penal::more_app() { HostBridge::showMore(); }

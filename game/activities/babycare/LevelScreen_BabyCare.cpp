@@ -3,9 +3,9 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/AppDelegate.h"
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
+#include "game/app/ScreenKit.h"
 #include "game/menus/SceneRoutes.h"
 #include "game/overlay/Particle.h"
 
@@ -27,20 +27,15 @@ Action* LevelScreen_BabyCare::pressPulse() {
 
 bool LevelScreen_BabyCare::init() {
   if (!Layer::init()) return false;
-  settings().setBool("rectads", false);
-  settings().flush();
-  AppDelegate::GetBannerHeight(this);
-  runAction(RepeatForever::create(Sequence::create(
-      DelayTime::create(10.0f), CallFunc::create([this] { AppDelegate::GetBannerHeight(this); }))));
+  screenkit::setHostFlag(false);
+  screenkit::fitBannerEvery(this, 10.0f);
   setTag(100);
-  auto keys = std::make_shared<KeyboardListener>();
-  keys->onKeyReleased = [this](int key, Event* e) { onKeyReleased(key, e); };
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(keys, this);
+  screenkit::listenForKeys(this);
 
-  const Size win = director().getVisibleSize();
-  scaleX = win.width / 1024.0f;
-  scaleY = win.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
 
   particleLayer = Particle::create();
   addChild(particleLayer, 100);
@@ -70,18 +65,7 @@ bool LevelScreen_BabyCare::init() {
   setPositionY(getPositionY() + 70 * scaleY);
   menuBackground->setPositionY(menuBackground->getPositionY() - 70);
 
-  auto touches = std::make_shared<TouchAllAtOnceListener>();
-  touches->onTouchesBegan = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesBegan(t, e);
-  };
-  touches->onTouchesMoved = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesMoved(t, e);
-  };
-  touches->onTouchesEnded = [this](const std::vector<Touch*>& t, Event* e) {
-    onTouchesEnded(t, e);
-  };
-  touches->onTouchesCancelled = touches->onTouchesEnded;
-  director().getEventDispatcher().addListenerWithSceneGraphPriority(touches, this);
+  screenkit::listenForTouches(this);
   scheduleUpdate();
   TouchOn();
   return true;
@@ -89,7 +73,7 @@ bool LevelScreen_BabyCare::init() {
 
 void LevelScreen_BabyCare::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
   if (touches.empty()) return;
-  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  const Vec2 p = screenkit::firstTouchIn(this, touches);
   if (moreAppsButton->getBoundingBox().containsPoint(p)) {
     audio().playEffect("btnClick.mp3", false, 1.0f, 0.0f, 1.0f);
     moreAppsButton->runAction(pressPulse());
@@ -118,7 +102,7 @@ void LevelScreen_BabyCare::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 
 void LevelScreen_BabyCare::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   if (touches.empty()) return;
-  const Vec2 p = convertToNodeSpace(touches[0]->getLocation());
+  const Vec2 p = screenkit::firstTouchIn(this, touches);
   log().writef("Vec2(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
 }
 

@@ -1,0 +1,62 @@
+// Pieces every screen of the game sets up the same way: its listeners, the host's "rectads"
+// flag, the design-canvas scale factors and the banner fitting that repeats for its life.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Runtime.h"
+#include "engine/input/EventDispatcher.h"
+
+namespace engine {
+class Node;
+}
+
+namespace screenkit {
+
+struct CanvasScale {
+  float x = 1, y = 1, avg = 1;
+};
+
+// visible width / 1024, visible height / 768 and their mean.
+CanvasScale canvasScale();
+
+// Writes the host's "rectads" flag and flushes the store.
+void setHostFlag(bool rectads);
+
+// Fits the layer to the host's banner now, then again every `period` seconds for its life.
+void fitBannerEvery(engine::Node* layer, float period);
+
+// One all-at-once touch listener with the screen's onTouchesBegan / Moved / Ended; a cancelled
+// touch goes to onTouchesEnded. Registered with the screen's scene-graph priority.
+template <class Screen>
+void listenForTouches(Screen* screen) {
+  auto l = std::make_shared<engine::TouchAllAtOnceListener>();
+  l->onTouchesBegan = [screen](const std::vector<engine::Touch*>& t, engine::Event* e) {
+    screen->onTouchesBegan(t, e);
+  };
+  l->onTouchesMoved = [screen](const std::vector<engine::Touch*>& t, engine::Event* e) {
+    screen->onTouchesMoved(t, e);
+  };
+  l->onTouchesEnded = [screen](const std::vector<engine::Touch*>& t, engine::Event* e) {
+    screen->onTouchesEnded(t, e);
+  };
+  l->onTouchesCancelled = l->onTouchesEnded;
+  engine::director().getEventDispatcher().addListenerWithSceneGraphPriority(l, screen);
+}
+
+// A touch listener whose handlers do nothing (screens that leave touches to their buttons).
+void listenForTouchesQuietly(engine::Node* screen);
+
+// A keyboard listener whose key-released handler is the screen's onKeyReleased.
+template <class Screen>
+void listenForKeys(Screen* screen) {
+  auto l = std::make_shared<engine::KeyboardListener>();
+  l->onKeyReleased = [screen](int key, engine::Event* e) { screen->onKeyReleased(key, e); };
+  engine::director().getEventDispatcher().addListenerWithSceneGraphPriority(l, screen);
+}
+
+// The first touch of a list in a node's own coordinates.
+engine::Vec2 firstTouchIn(const engine::Node* node, const std::vector<engine::Touch*>& touches);
+
+}  // namespace screenkit
