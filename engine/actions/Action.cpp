@@ -71,10 +71,14 @@ void MoveTo::update(float t) {
 MoveBy* MoveBy::create(float d, Vec2 delta) { return make<MoveBy>(d, delta); }
 void MoveBy::startWithTarget(Node* target) {
   IntervalAction::startWithTarget(target);
-  from_ = target->getPosition();
+  applied_ = {};
 }
 void MoveBy::update(float t) {
-  if (target_) target_->setPosition(from_ + delta_ * t);
+  if (!target_) return;
+  auto onGrid = [](float v) { return std::round(v * 256.0f) / 256.0f; };
+  const Vec2 due(onGrid(delta_.x * t), onGrid(delta_.y * t));
+  target_->setPosition(target_->getPosition() + (due - applied_));
+  applied_ = due;
 }
 
 JumpBy* JumpBy::create(float d, Vec2 delta, float height, int jumps) {

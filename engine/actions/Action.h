@@ -91,6 +91,11 @@ class MoveTo : public IntervalAction {
   Vec2 from_, to_;
 };
 
+// Moves by an offset. Moves add up: each step shifts the node by the part of the offset due
+// since the last step, from wherever it is, so overlapping moves on one node (and anything
+// else that moves it meanwhile) all count. The parts are kept on a grid of 1/256 point, so that
+// they add up to the offset exactly and positions reached by many moves compare equal run
+// after run.
 class MoveBy : public IntervalAction {
  public:
   static MoveBy* create(float d, Vec2 delta);
@@ -99,7 +104,8 @@ class MoveBy : public IntervalAction {
   void update(float t) override;
 
  private:
-  Vec2 from_, delta_;
+  Vec2 delta_;
+  Vec2 applied_;
 };
 
 // Parabolic hops: `jumps` arcs of `height` while travelling by delta.

@@ -289,3 +289,27 @@ TEST_F(Actions, ActionsWaitUntilTheirSceneEntersAndStopWhenReleased) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Actions, OverlappingMovesByAddUp) {
+  // Two quick steps of 50 that overlap still move the node by 100, from wherever it is.
+  sprite->setPosition(0, 0);
+  sprite->runAction(MoveBy::create(0.5f, {0, -50}));
+  fx.tickSeconds(0.25);
+  sprite->runAction(MoveBy::create(0.5f, {0, -50}));
+  fx.tickSeconds(0.25);
+  sprite->setPositionX(7);  // something else moves it meanwhile: the moves keep going from there
+  fx.tickSeconds(1);
+  EXPECT_FLOAT_EQ(sprite->getPositionY(), -100);
+  EXPECT_FLOAT_EQ(sprite->getPositionX(), 7);
+  // Many overlapping steps land exactly where their sum says, whatever the frame times.
+  for (int i = 0; i < 20; ++i) {
+    sprite->runAction(MoveBy::create(0.5f, {0, 12.5f}));
+    fx.tickSeconds(0.2);
+  }
+  fx.tickSeconds(1);
+  EXPECT_EQ(sprite->getPositionY(), -100 + 250);
+}
+
+}  // namespace
