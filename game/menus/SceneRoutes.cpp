@@ -2,6 +2,8 @@
 
 #include "engine/scene/Scene.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
+#include "game/activities/creative/BirdTraining.h"
+#include "game/activities/creative/FindTheBird.h"
 #include "game/menus/LevelScreen.h"
 #include "game/menus/MainScreen.h"
 
@@ -13,8 +15,12 @@ engine::Scene* babyCareMenu() { return LevelScreen_BabyCare::createScene(); }
 
 engine::Scene* levelScene(int level) {
   switch (level) {
+    case 1:
+      return FindTheBird::createScene();
     case 7:
       return babyCareMenu();
+    case 9:
+      return BirdTraining::createScene();
     default:
       return nullptr;
   }
