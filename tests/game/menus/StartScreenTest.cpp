@@ -32,6 +32,7 @@ TEST(Splash, DotsShowOneASecondAndVanishTogether) {
 TEST(Splash, ProgressIsFullAtFiveSecondsAndTheHandOverStartsAt5_1) {
   Game game;
   StartScreen* s = game.screen<StartScreen>();
+  ASSERT_NE(s, nullptr);
   game.wait(2.5);
   EXPECT_NEAR(s->splashProgressBar->getPercentage(), 50, 0.5);
   game.wait(2.5);
@@ -68,6 +69,7 @@ TEST(Splash, TheBackKeyDoesNothing) {
 TEST(Splash, LayoutFollowsTheCanvas) {
   Game game;
   StartScreen* s = game.screen<StartScreen>();
+  ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->splashBackground->getPosition(), engine::Vec2(512, 384));
   EXPECT_EQ(s->splashTimer->getPosition(), engine::Vec2(519, 590));
   EXPECT_EQ(s->splashProgressBar->getParent(), s->splashProgressBack);
