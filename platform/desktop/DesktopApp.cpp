@@ -1,0 +1,494 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Runtime.h"
+#include "engine/scene/Render.h"
+#include "game/app/AppDelegate.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/Fonts.h"
+#include "platform/desktop/PictureSource.h"
+#include "platform/desktop/ScriptTimeline.h"
+#include "platform/desktop/SdlAudio.h"
+#include "platform/desktop/SdlRenderer.h"
+#include "platform/headless/Script.h"
+
+namespace desktop {
+
+const char* const kDesktopUsage =
+    "usage: featherkin [--mute] [--settings FILE] [--banner-top] [--banner-scale F]\n"
+    "                  [--fullscreen] [--seed N] [--script FILE] [--log]\n"
+    "Plays the game in a window. Mouse or touch screen to touch, Escape or Backspace for the\n"
+    "back key, F11 or Alt+Enter for full screen. --script plays a headless-player script in the\n"
+    "window and exits at its end; --log copies the engine log to standard error.\n";
+
+bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
+                      std::string& error) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& v) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--mute") {
+      out.mute = true;
+    } else if (a == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (a == "--banner-top") {
+      out.bannerTop = true;
+    } else if (a == "--log") {
+      out.showLog = true;
+    } else if (a == "--settings") {
+      if (!value(out.settingsPath)) return false;
+    } else if (a == "--script") {
+      if (!value(out.scriptFile)) return false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      errno = 0;
+      const unsigned long n = std::strtoul(v.c_str(), &end, 10);
+      if (v.empty() || v[0] == '-' || *end != '\0' || errno != 0 || n > 0xFFFFFFFFul) {
+        error = "--seed needs a whole number from 0 to 4294967295, got \"" + v + "\"";
+        return false;
+      }
+      out.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--banner-scale") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      errno = 0;
+      const double f = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(f) || f < 0) {
+        error = "--banner-scale needs a number of 0 or more, got \"" + v + "\"";
+        return false;
+      }
+      out.bannerScale = static_cast<float>(f);
+    } else if (a == "--help" || a == "-h") {
+      error.clear();
+      return false;
+    } else {
+      error = "unknown option \"" + a + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+namespace {
+
+void say(const std::string& line) { std::cerr << "featherkin: " << line << "\n" << std::flush; }
+
+// Everything SDL that the window needs, released in the right order.
+struct SdlSession {
+  bool video = false, ttf = false, image = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  ~SdlSession() {
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (image) IMG_Quit();
+    if (ttf) TTF_Quit();
+    if (video) SDL_Quit();
+  }
+};
+
+bool readScript(const std::string& file, std::vector<ScriptStep>& timeline) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    say("cannot read script " + file);
+    return false;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  const headless::ParseResult parsed = headless::parseScript(buf.str());
+  for (const auto& e : parsed.errors) std::cerr << headless::formatError(e) << "\n";
+  if (!parsed.errors.empty()) return false;
+  timeline = buildTimeline(parsed.commands);
+  return true;
+}
+
+bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::string& error) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  bool ok =
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+  if (!ok) error = SDL_GetError();
+  if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
+    error = IMG_GetError();
+    ok = false;
+  }
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+// Mouse and fingers as touches. The mouse is touch 0; each finger gets its own id from 1 up.
+class TouchInput {
+ public:
+  TouchInput(engine::Director& director, SDL_Window* window)
+      : director_(director), window_(window) {}
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+        mouseDown_ = true;
+        mouse_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        director_.queueTouch(engine::TouchPhase::Began, 0, mouse_);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
+        mouse_ = toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        director_.queueTouch(engine::TouchPhase::Moved, 0, mouse_);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+            !mouseDown_) {
+          return;
+        }
+        mouseDown_ = false;
+        mouse_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        director_.queueTouch(engine::TouchPhase::Ended, 0, mouse_);
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const engine::Vec2 p =
+            toDesign(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+        if (e.type == SDL_FINGERDOWN) {
+          const int id = nextFinger_++;
+          fingers_[e.tfinger.fingerId] = {id, p};
+          director_.queueTouch(engine::TouchPhase::Began, id, p);
+          return;
+        }
+        auto it = fingers_.find(e.tfinger.fingerId);
+        if (it == fingers_.end()) return;
+        it->second.last = p;
+        if (e.type == SDL_FINGERMOTION) {
+          director_.queueTouch(engine::TouchPhase::Moved, it->second.id, p);
+        } else {
+          director_.queueTouch(engine::TouchPhase::Ended, it->second.id, p);
+          fingers_.erase(it);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // The window lost the pointer: every touch still down is cancelled where it was last.
+  void cancelAll() {
+    if (mouseDown_) director_.queueTouch(engine::TouchPhase::Cancelled, 0, mouse_);
+    mouseDown_ = false;
+    for (const auto& [finger, t] : fingers_) {
+      director_.queueTouch(engine::TouchPhase::Cancelled, t.id, t.last);
+    }
+    fingers_.clear();
+  }
+
+ private:
+  struct Finger {
+    int id;
+    engine::Vec2 last;
+  };
+  engine::Vec2 toDesign(float x, float y) const {
+    const engine::View* view = director_.getOpenGLView();
+    return view ? view->windowToDesign({x, y}) : engine::Vec2{x, 768 - y};
+  }
+
+  engine::Director& director_;
+  SDL_Window* window_;
+  bool mouseDown_ = false;
+  engine::Vec2 mouse_;
+  std::map<SDL_FingerID, Finger> fingers_;
+  int nextFinger_ = 1;
+};
+
+bool isBackKey(SDL_Keycode k) {
+  return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+int runDesktop(const DesktopOptions& options) {
+  std::vector<ScriptStep> timeline;
+  const bool scripted = !options.scriptFile.empty();
+  if (scripted && !readScript(options.scriptFile, timeline)) return 2;
+  ScriptRunner script(std::move(timeline));
+
+  SdlSession sdl;
+  // Touch screens send finger events only, and the mouse only mouse events: one touch each.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    say(std::string("cannot open a window: ") + SDL_GetError() +
+        " (no display? run under a desktop session or xvfb-run, or set "
+        "SDL_VIDEODRIVER=offscreen)");
+    return 1;
+  }
+  sdl.video = true;
+  sdl.ttf = TTF_Init() == 0;
+  if (!sdl.ttf) say(std::string("cannot start SDL_ttf, texts will not show: ") + TTF_GetError());
+  sdl.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  sdl.window = SDL_CreateWindow("Featherkin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
+                                768, flags);
+  if (!sdl.window) {
+    say(std::string("cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!sdl.renderer) {
+    say(std::string("cannot draw into the window: ") + SDL_GetError());
+    return 1;
+  }
+
+  if (options.showLog) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl.renderer, &info) == 0) say(std::string("renderer ") + info.name);
+  }
+
+  const std::string assetDir = engine::assetDirectory();
+  FontLibrary fonts;
+  fonts.load(assetDir, say);
+  PictureSource pictures(assetDir, fonts);
+  pictures.setReport(say);
+  SdlRenderer draw(sdl.renderer, pictures, fonts);
+
+  std::unique_ptr<engine::AudioBackend> audio;
+  if (!options.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    auto real = std::make_unique<SdlAudio>(assetDir + "/sounds");
+    if (real->ok()) {
+      audio = std::move(real);
+    } else {
+      say(real->error() + "; playing without sound");
+    }
+  } else if (!options.mute) {
+    say(std::string("cannot start audio: ") + SDL_GetError() + "; playing without sound");
+  }
+  if (!audio) audio = std::make_unique<SilentAudio>();
+
+  engine::Runtime* runtimePtr = nullptr;
+  DesktopHost::Options hostOptions;
+  hostOptions.speechProgram = options.mute ? "" : findExecutable("espeak-ng");
+  hostOptions.clock = [&runtimePtr] { return runtimePtr ? runtimePtr->director().getTime() : 0.0; };
+  hostOptions.report = say;
+  DesktopHost host(std::move(hostOptions));
+  if (!options.mute && !host.hasVoice())
+    say("espeak-ng is not installed: speech shows as captions");
+
+  const std::string settingsPath =
+      options.settingsPath.empty() ? engine::SettingsStore::defaultPath() : options.settingsPath;
+  int exitCode = 0;
+  {
+    engine::Runtime runtime(std::move(audio), settingsPath, &host, options.seed);
+    runtimePtr = &runtime;
+    for (const std::string& line : runtime.log().lines()) say(line);
+    if (options.showLog) runtime.log().addSink([](const std::string& line) { say("log " + line); });
+    runtime.loadCatalog(assetDir);
+    // As the phone's host does, the banner's scale and position go into the store first.
+    runtime.settings().setFloat("scaleRate", options.bannerScale);
+    runtime.settings().setBool("banner_pos_top", options.bannerTop);
+
+    engine::Director& director = runtime.director();
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl.window, &w, &h);
+    director.setOpenGLView(std::make_unique<engine::View>(
+        AppDelegate::kViewName, engine::Size(static_cast<float>(w), static_cast<float>(h))));
+    TouchInput touches(director, sdl.window);
+
+    {
+      AppDelegate app;
+      app.applicationDidFinishLaunching();
+      engine::ReleasePool::instance().drain();
+
+      const double step =
+          director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60.0;
+      const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+      auto clock = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+      double nextTick = clock();
+      bool running = true, minimized = false, fullscreen = options.fullscreen;
+
+      // With --log, the time spent drawing is reported every ten seconds.
+      double drawTime = 0, reportAt = clock() + 10;
+      int frames = 0;
+      auto render = [&] {
+        const double start = clock();
+        engine::renderFrame(director, draw);
+        const std::string caption = host.caption();
+        if (!caption.empty()) draw.drawCaption(caption);
+        drawTime += clock() - start;
+        ++frames;
+        if (options.showLog && start >= reportAt) {
+          say("drawing: " + std::to_string(drawTime * 1000.0 / frames).substr(0, 5) +
+              " ms a frame over " + std::to_string(frames) + " frames");
+          drawTime = 0;
+          frames = 0;
+          reportAt = start + 10;
+        }
+      };
+
+      while (running) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+          switch (e.type) {
+            case SDL_QUIT:
+              running = false;
+              break;
+            case SDL_KEYDOWN:
+              if (e.key.keysym.sym == SDLK_F11 ||
+                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+                fullscreen = !fullscreen;
+                SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+              } else if (isBackKey(e.key.keysym.sym) && !e.key.repeat && !scripted) {
+                director.queueKey(engine::keys::kBack, false);
+              }
+              break;
+            case SDL_KEYUP:
+              if (isBackKey(e.key.keysym.sym) && !scripted) {
+                director.queueKey(engine::keys::kBack, true);
+              }
+              break;
+            case SDL_WINDOWEVENT:
+              switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                  director.getOpenGLView()->setFrameSize(
+                      {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
+                  break;
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                  touches.cancelAll();
+                  break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                  if (!minimized) {
+                    minimized = true;
+                    touches.cancelAll();
+                    app.applicationDidEnterBackground();
+                  }
+                  break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                  if (minimized) {
+                    minimized = false;
+                    app.applicationWillEnterForeground();
+                  }
+                  break;
+                default:
+                  break;
+              }
+              break;
+            default:
+              if (!scripted) touches.handle(e);
+              break;
+          }
+        }
+        if (!running) break;
+
+        const double now = clock();
+        // Nothing to do before the next tick but wait (a frame is drawn after each tick).
+        if (now < nextTick) {
+          SDL_Delay(static_cast<Uint32>(std::max(1.0, (nextTick - now) * 1000.0 - 0.5)));
+          continue;
+        }
+        if (scripted) {
+          // One tick a frame, each after whatever the script does between ticks.
+          nextTick += step;
+          ScriptStep::Kind kind;
+          std::vector<ScriptEvent> events;
+          std::string file;
+          bool ticked = false;
+          while (!ticked) {
+            if (!script.next(kind, events, file)) {
+              running = false;
+              break;
+            }
+            switch (kind) {
+              case ScriptStep::Kind::Ticks:
+                for (const ScriptEvent& ev : events) {
+                  if (ev.isKey) {
+                    director.queueKey(engine::keys::kBack, ev.released);
+                  } else {
+                    director.queueTouch(ev.phase, 0, ev.point);
+                  }
+                }
+                director.tick(static_cast<float>(step));
+                ticked = true;
+                break;
+              case ScriptStep::Kind::Background:
+                app.applicationDidEnterBackground();
+                break;
+              case ScriptStep::Kind::Foreground:
+                app.applicationWillEnterForeground();
+                break;
+              case ScriptStep::Kind::Snap: {
+                render();
+                std::string error;
+                if (!saveWindowPicture(sdl.renderer, file, error)) {
+                  say("snap " + file + ": " + error);
+                  exitCode = 2;
+                  running = false;
+                  ticked = true;
+                }
+                break;
+              }
+              case ScriptStep::Kind::Globals:
+              case ScriptStep::Kind::End:
+                break;
+            }
+          }
+        } else {
+          int n = 0;
+          while (now >= nextTick && n < 4) {
+            director.tick(static_cast<float>(step));
+            nextTick += step;
+            ++n;
+          }
+          // Far behind (a stall, a debugger): drop the missed time rather than race to catch up.
+          if (now - nextTick > 0.25) nextTick = now;
+        }
+        host.speaking();  // collects a finished speech process
+        if (director.hasEnded() || !running) break;
+
+        render();
+        SDL_RenderPresent(sdl.renderer);
+      }
+      host.stopSpeech();
+    }
+    runtimePtr = nullptr;
+  }
+  Mix_Quit();
+  return exitCode;
+}
+
+}  // namespace desktop

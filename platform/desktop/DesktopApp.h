@@ -1,0 +1,32 @@
+// The windowed game: a 1024 x 768 window (resizable, optionally full-screen) onto which the
+// design canvas is stretched on each axis, sixty engine ticks a second, the mouse and touch
+// screen as touches, Escape and Backspace as the back key, real sound and the desktop host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct DesktopOptions {
+  bool mute = false;
+  std::string settingsPath;  // empty: the settings store's default place
+  bool bannerTop = false;
+  float bannerScale = 1.0f;
+  bool fullscreen = false;
+  std::uint32_t seed = 1;
+  std::string scriptFile;  // a headless-player script to play in the window, then exit
+  bool showLog = false;    // copy the engine log to standard error
+};
+
+// False with a message on bad arguments (an empty message for --help).
+bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
+                      std::string& error);
+extern const char* const kDesktopUsage;
+
+// Runs the game until the window is closed, the game ends or the script is over. Returns the
+// process exit code: 0, 1 when the window or renderer cannot be made, 2 for a bad script.
+int runDesktop(const DesktopOptions& options);
+
+}  // namespace desktop

@@ -1,0 +1,85 @@
+// The desktop's stand-in for the host activity. It answers the game's four host methods:
+//   PlayTextToSpeech  speaks the text with espeak-ng when it is installed (a child process started
+//                     with an argument list, never through a shell), else shows it as a caption;
+//   StopTextToSpeech  ends that child process (and takes the caption down);
+//   showMore          a desktop has no more-apps page: a short caption and a log line;
+//   showInterstitial  a desktop shows no ads: a short caption and a log line.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/host/HostCalls.h"
+
+namespace desktop {
+
+// One child process at a time, started from an argument list with its output thrown away.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess() { stop(); }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts argv[0] (looked up on PATH when it has no '/'), ending any child still running.
+  bool start(const std::vector<std::string>& argv);
+  // Ends the child (SIGTERM) and waits for it.
+  void stop();
+  // True while the child runs; collects it once it has ended.
+  bool running();
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The first executable called `name` on PATH (or `name` itself when it holds a '/'); empty if none.
+std::string findExecutable(const std::string& name);
+
+class DesktopHost : public engine::HostCalls {
+ public:
+  using Clock = std::function<double()>;
+  using Report = std::function<void(const std::string&)>;
+
+  struct Options {
+    // The speech program; empty: no voice, speech is shown as captions.
+    std::string speechProgram;
+    // Arguments before the text.
+    std::vector<std::string> speechArguments{"-s", "150"};
+    Clock clock;    // seconds, for how long captions stay
+    Report report;  // log lines ("host showMore ...")
+  };
+
+  explicit DesktopHost(Options options);
+
+  bool findStaticMethod(const std::string& className, const std::string& name,
+                        const std::string& signature, engine::HostMethod& out) override;
+  void callStaticVoid(const engine::HostMethod& method,
+                      const std::vector<std::string>& args) override;
+
+  void speak(const std::string& text);
+  void stopSpeech();
+  // The caption to show now, or empty.
+  std::string caption();
+  bool speaking() { return speech_.running(); }
+  bool hasVoice() const { return !options_.speechProgram.empty(); }
+  const ChildProcess& speechProcess() const { return speech_; }
+
+ private:
+  void showCaption(const std::string& text, double seconds, bool speech);
+  double now() const { return options_.clock ? options_.clock() : 0.0; }
+  void report(const std::string& line) const {
+    if (options_.report) options_.report(line);
+  }
+
+  Options options_;
+  ChildProcess speech_;
+  std::string caption_;
+  double captionUntil_ = 0;
+  bool captionIsSpeech_ = false;
+};
+
+}  // namespace desktop

@@ -1,0 +1,557 @@
+#include "platform/desktop/SdlRenderer.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/desktop/Canvas.h"
+
+namespace desktop {
+
+using engine::AffineTransform;
+using engine::Vec2;
+
+namespace {
+// Text is rasterised at one of these multiples of its font size (the smallest at least as large
+// as it is drawn), so that a label that grows or shrinks in an animation is not re-rasterised on
+// every frame.
+constexpr float kTextScales[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f};
+// Texts not drawn for this many frames give their texture back.
+constexpr std::uint64_t kTextKeepFrames = 120;
+constexpr int kMaxTextSide = 4096;
+
+std::uint8_t byte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+}
+
+SDL_Color modulate(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+                   const engine::DrawState& state) {
+  return {static_cast<std::uint8_t>(r * state.tint.r / 255),
+          static_cast<std::uint8_t>(g * state.tint.g / 255),
+          static_cast<std::uint8_t>(b * state.tint.b / 255),
+          byte(static_cast<float>(a) * state.opacity)};
+}
+
+DrawCall noClipCall() {
+  DrawCall c;
+  c.kind = DrawCall::Kind::NoClip;
+  return c;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Lines of a text: its own line breaks, and words moved down when a line would pass `wrap`
+// pixels (0: no wrapping). A single word wider than the wrap keeps a line of its own.
+std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int wrap) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string paragraph = text.substr(start, end - start);
+    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+    if (wrap <= 0) {
+      lines.push_back(paragraph);
+    } else {
+      std::string current;
+      std::size_t pos = 0;
+      bool any = false;
+      while (pos <= paragraph.size()) {
+        std::size_t sp = paragraph.find(' ', pos);
+        if (sp == std::string::npos) sp = paragraph.size();
+        const std::string word = paragraph.substr(pos, sp - pos);
+        const std::string candidate = current.empty() ? word : current + " " + word;
+        int w = 0, h = 0;
+        TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
+        if (w <= wrap || current.empty()) {
+          current = candidate;
+        } else {
+          lines.push_back(current);
+          current = word;
+        }
+        any = true;
+        pos = sp + 1;
+      }
+      if (any) lines.push_back(current);
+    }
+    start = end + 1;
+  }
+  return lines;
+}
+}  // namespace
+
+void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls) {
+  for (const DrawCall& c : calls) {
+    switch (c.kind) {
+      case DrawCall::Kind::Copy:
+        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+        SDL_SetTextureAlphaMod(c.texture, c.color.a);
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+        SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.angle, nullptr, c.flip);
+        break;
+      case DrawCall::Kind::Geometry:
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+        SDL_SetTextureBlendMode(c.texture, c.blend);
+        SDL_RenderGeometry(renderer, c.texture, c.vertices.data(),
+                           static_cast<int>(c.vertices.size()), c.indices.data(),
+                           static_cast<int>(c.indices.size()));
+        break;
+      case DrawCall::Kind::Fill:
+        SDL_SetRenderDrawBlendMode(renderer, c.blend);
+        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRect(renderer, nullptr);
+        break;
+      case DrawCall::Kind::Clip:
+        SDL_RenderSetClipRect(renderer, &c.clip);
+        break;
+      case DrawCall::Kind::NoClip:
+        SDL_RenderSetClipRect(renderer, nullptr);
+        break;
+    }
+  }
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontLibrary& fonts,
+                         engine::Size designSize)
+    : renderer_(renderer), pictures_(pictures), fonts_(fonts), design_(designSize) {}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : particles_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex.texture);
+  for (auto& [k, t] : panels_) SDL_DestroyTexture(t.texture);
+}
+
+SdlRenderer::Texture SdlRenderer::makeTexture(SDL_Surface* surface) {
+  Texture t;
+  if (!surface) return t;
+  t.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+  if (t.texture) {
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    t.width = surface->w;
+    t.height = surface->h;
+  }
+  return t;
+}
+
+const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& picture,
+                                                        const engine::Size& size) {
+  const int w = static_cast<int>(std::lround(size.width));
+  const int h = static_cast<int>(std::lround(size.height));
+  // Nearly always one size per picture: found by name alone, without building a key.
+  if (auto it = textures_.find(picture);
+      it != textures_.end() && it->second.catalogWidth == w && it->second.catalogHeight == h) {
+    return it->second.texture ? &it->second : nullptr;
+  }
+  std::string key = picture;
+  if (textures_.count(picture)) key += "\n" + std::to_string(w) + "x" + std::to_string(h);
+  auto it = textures_.find(key);
+  if (it == textures_.end()) {
+    Texture t = makeTexture(pictures_.picture(picture, size));
+    t.catalogWidth = w;
+    t.catalogHeight = h;
+    it = textures_.emplace(key, t).first;
+  }
+  return it->second.texture ? &it->second : nullptr;
+}
+
+const SdlRenderer::Texture* SdlRenderer::particleTexture(const std::string& name) {
+  auto it = particles_.find(name);
+  if (it == particles_.end())
+    it = particles_.emplace(name, makeTexture(pictures_.particle(name))).first;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+const SdlRenderer::Texture* SdlRenderer::panelTexture(int width, int height) {
+  const auto key = std::make_pair(width, height);
+  auto it = panels_.find(key);
+  if (it == panels_.end()) {
+    Canvas c(width, height);
+    c.fillRoundRect(0, 0, static_cast<float>(width), static_cast<float>(height),
+                    static_cast<float>(std::min(width, height)) * 0.3f, Rgba{255, 255, 255, 255});
+    SDL_Surface* s = surfaceFromCanvas(c);
+    it = panels_.emplace(key, makeTexture(s)).first;
+    SDL_FreeSurface(s);
+  }
+  return it->second.texture ? &it->second : nullptr;
+}
+
+const SdlRenderer::TextBlock* SdlRenderer::textBlock(const std::string& text,
+                                                     const std::string& font, int pixelSize,
+                                                     int wrapWidth, int hAlign, int lineHeight) {
+  const std::string& file = fonts_.table.resolve(font);
+  // The key is built in a buffer kept between calls: drawing a known text allocates nothing.
+  std::string& key = keyBuffer_;
+  key.assign(file);
+  for (int v : {pixelSize, wrapWidth, hAlign, lineHeight}) {
+    char number[16];
+    const int n = std::snprintf(number, sizeof number, "\x1f%d", v);
+    key.append(number, static_cast<std::size_t>(n));
+  }
+  key += '\x1f';
+  key += text;
+  if (auto it = texts_.find(key); it != texts_.end()) {
+    it->second.lastFrame = frame_;
+    return it->second.tex.texture ? &it->second : nullptr;
+  }
+  TextBlock& block = texts_[key];
+  block.lastFrame = frame_;
+  TTF_Font* f = fonts_.cache.get(file, pixelSize);
+  if (!f) return nullptr;
+
+  const std::vector<std::string> lines = layoutLines(f, text, wrapWidth);
+  std::vector<SDL_Surface*> rendered;
+  int widest = 0;
+  for (const std::string& line : lines) {
+    SDL_Surface* s = nullptr;
+    if (!line.empty()) {
+      if (SDL_Surface* raw =
+              TTF_RenderUTF8_Blended(f, line.c_str(), SDL_Color{255, 255, 255, 255})) {
+        s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(raw);
+      }
+    }
+    if (s) widest = std::max(widest, s->w);
+    rendered.push_back(s);
+  }
+  const int lineH = std::max(1, lineHeight);
+  const int width = std::clamp(std::max(widest, wrapWidth), 1, kMaxTextSide);
+  const int height = std::clamp(lineH * static_cast<int>(lines.size()), 1, kMaxTextSide);
+  // White glyphs whose alpha is the coverage; colour comes from the texture's colour mod.
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+  for (std::size_t i = 0; i < rendered.size(); ++i) {
+    SDL_Surface* s = rendered[i];
+    if (!s) continue;
+    const int x0 = hAlign == 0 ? 0 : hAlign == 1 ? (width - s->w) / 2 : width - s->w;
+    const int y0 = static_cast<int>(i) * lineH + (lineH - s->h) / 2;
+    for (int y = 0; y < s->h; ++y) {
+      const int ty = y0 + y;
+      if (ty < 0 || ty >= height) continue;
+      const auto* row =
+          static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch;
+      for (int x = 0; x < s->w; ++x) {
+        const int tx = x0 + x;
+        if (tx < 0 || tx >= width) continue;
+        std::uint8_t& a = pixels[(static_cast<std::size_t>(ty) * width + tx) * 4 + 3];
+        a = std::max(a, row[x * 4 + 3]);
+      }
+    }
+    SDL_FreeSurface(s);
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_RGBA32);
+  block.tex = makeTexture(surface);
+  SDL_FreeSurface(surface);
+  return block.tex.texture ? &block : nullptr;
+}
+
+SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
+  return {world.x * kx_, (design_.height - world.y) * ky_};
+}
+
+void SdlRenderer::beginFrame() {
+  ++frame_;
+  SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  kx_ = design_.width > 0 ? static_cast<float>(outW_) / design_.width : 1.0f;
+  ky_ = design_.height > 0 ? static_cast<float>(outH_) / design_.height : 1.0f;
+  clips_.clear();
+  clippedOut_ = false;
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (capture_) capture_->push_back(noClipCall());
+}
+
+void SdlRenderer::endFrame() {
+  if (frame_ % 30 != 0) return;
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (frame_ - it->second.lastFrame > kTextKeepFrames) {
+      if (it->second.tex.texture) SDL_DestroyTexture(it->second.tex.texture);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void SdlRenderer::quad(const Texture& tex, const Vec2 corners[4], const SDL_FPoint uv[4],
+                       const AffineTransform& toWorld, SDL_Color color) {
+  if (clippedOut_ || color.a == 0) return;
+  SDL_FPoint p[4];
+  for (int i = 0; i < 4; ++i) p[i] = toPixels(toWorld.apply(corners[i]));
+  // Edges along the content's x axis and up its y axis, on screen.
+  const float e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y;
+  const float e2x = p[3].x - p[0].x, e2y = p[3].y - p[0].y;
+  const float len1 = std::sqrt(e1x * e1x + e1y * e1y), len2 = std::sqrt(e2x * e2x + e2y * e2y);
+  if (len1 < 1e-4f || len2 < 1e-4f) return;
+  if (std::fabs(e1x * e2x + e1y * e2y) <= 1e-4f * len1 * len2) {
+    // A rectangle, perhaps turned or mirrored: one texture copy.
+    double angle =
+        e1y == 0 ? (e1x > 0 ? 0.0 : 180.0) : std::atan2(e1y, e1x) * 180.0 / 3.14159265358979323846;
+    int flip = SDL_FLIP_NONE;
+    if (uv[1].x < uv[0].x) flip ^= SDL_FLIP_HORIZONTAL;
+    if (uv[3].y > uv[0].y) flip ^= SDL_FLIP_VERTICAL;
+    // Upright content has its y axis pointing up the screen, a quarter turn anticlockwise from
+    // its x axis; the other way round it is mirrored top to bottom.
+    if (e1x * e2y - e1y * e2x > 0) flip ^= SDL_FLIP_VERTICAL;
+    // A half turn is both flips, which keeps the copy straight.
+    if (std::fabs(std::fabs(angle) - 180.0) < 1e-3) {
+      angle = 0;
+      flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+    }
+    if (std::fabs(angle) < 1e-3) angle = 0;
+    const float cx = (p[0].x + p[2].x) / 2, cy = (p[0].y + p[2].y) / 2;
+    const SDL_FRect dst{cx - len1 / 2, cy - len2 / 2, len1, len2};
+    const int sx0 = static_cast<int>(std::lround(std::min(uv[0].x, uv[1].x)));
+    const int sx1 = static_cast<int>(std::lround(std::max(uv[0].x, uv[1].x)));
+    const int sy0 = static_cast<int>(std::lround(std::min(uv[0].y, uv[3].y)));
+    const int sy1 = static_cast<int>(std::lround(std::max(uv[0].y, uv[3].y)));
+    const SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
+    if (src.w <= 0 || src.h <= 0) return;
+    SDL_SetTextureColorMod(tex.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex.texture, color.a);
+    SDL_RenderCopyExF(renderer_, tex.texture, &src, &dst, angle, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+    if (capture_) {
+      DrawCall c;
+      c.kind = DrawCall::Kind::Copy;
+      c.texture = tex.texture;
+      c.src = src;
+      c.dst = dst;
+      c.angle = angle;
+      c.flip = static_cast<SDL_RendererFlip>(flip);
+      c.color = color;
+      capture_->push_back(std::move(c));
+    }
+    return;
+  }
+  // Sheared (a turned child of a stretched parent): two textured triangles.
+  SDL_Vertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    v[i].position = p[i];
+    v[i].color = color;
+    v[i].tex_coord = {uv[i].x / static_cast<float>(tex.width),
+                      uv[i].y / static_cast<float>(tex.height)};
+  }
+  static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetTextureColorMod(tex.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex.texture, 255);
+  SDL_RenderGeometry(renderer_, tex.texture, v, 4, kIndices, 6);
+  if (capture_) {
+    DrawCall c;
+    c.kind = DrawCall::Kind::Geometry;
+    c.texture = tex.texture;
+    c.vertices.assign(v, v + 4);
+    c.indices.assign(kIndices, kIndices + 6);
+    capture_->push_back(std::move(c));
+  }
+}
+
+void SdlRenderer::drawPicture(const std::string& picture, const engine::Size& pictureSize,
+                              const engine::Rect& source, const engine::Rect& dest, bool flipX,
+                              bool flipY, const engine::DrawState& state) {
+  if (clippedOut_ || state.opacity <= 0 || pictureSize.width <= 0 || pictureSize.height <= 0)
+    return;
+  const Texture* tex = pictureTexture(picture, pictureSize);
+  if (!tex) return;
+  const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
+  float u0 = source.minX() / pictureSize.width * tw, u1 = source.maxX() / pictureSize.width * tw;
+  float vTop = (pictureSize.height - source.maxY()) / pictureSize.height * th;
+  float vBottom = (pictureSize.height - source.minY()) / pictureSize.height * th;
+  engine::Rect d = dest;
+  // A flip mirrors the picture inside its own box.
+  if (flipX) {
+    d.origin.x = pictureSize.width - dest.maxX();
+    std::swap(u0, u1);
+  }
+  if (flipY) {
+    d.origin.y = pictureSize.height - dest.maxY();
+    std::swap(vTop, vBottom);
+  }
+  const Vec2 corners[4] = {
+      {d.minX(), d.minY()}, {d.maxX(), d.minY()}, {d.maxX(), d.maxY()}, {d.minX(), d.maxY()}};
+  const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
+  quad(*tex, corners, uv, state.transform, modulate(255, 255, 255, 255, state));
+}
+
+void SdlRenderer::drawText(const std::string& text, const engine::LabelStyle& style,
+                           const engine::Size& contentSize, const engine::DrawState& state) {
+  if (clippedOut_ || text.empty() || state.opacity <= 0 || style.fontSize <= 0) return;
+  const AffineTransform& t = state.transform;
+  const float drawn = std::sqrt(std::fabs(t.a * t.d - t.b * t.c) * kx_ * ky_);
+  if (drawn <= 0) return;
+  float scale = kTextScales[std::size(kTextScales) - 1];
+  for (float s : kTextScales) {
+    if (s >= drawn * 0.999f) {
+      scale = s;
+      break;
+    }
+  }
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * scale)));
+  const float lineHeight = style.lineHeight > 0 ? style.lineHeight : style.fontSize * 1.2f;
+  const int linePx = std::max(1, static_cast<int>(std::lround(lineHeight * scale)));
+  const bool boxed = style.box.width > 0;
+  const int wrap = boxed ? static_cast<int>(std::lround(style.box.width * scale)) : 0;
+  const int hAlign = std::clamp(style.hAlign, 0, 2);
+  const TextBlock* block = textBlock(text, style.font, pixelSize, wrap, hAlign, linePx);
+  if (!block) return;
+  const float bw = static_cast<float>(block->tex.width) / scale;
+  const float bh = static_cast<float>(block->tex.height) / scale;
+  float x = (contentSize.width - bw) / 2, y = (contentSize.height - bh) / 2;
+  if (boxed) {
+    x = hAlign == 0 ? 0 : hAlign == 1 ? (contentSize.width - bw) / 2 : contentSize.width - bw;
+    const int vAlign = std::clamp(style.vAlign, 0, 2);
+    y = vAlign == 0 ? contentSize.height - bh : vAlign == 1 ? (contentSize.height - bh) / 2 : 0;
+  }
+  const float w = static_cast<float>(block->tex.width), h = static_cast<float>(block->tex.height);
+  const SDL_FPoint uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+  auto at = [&](float ox, float oy) {
+    const Vec2 c[4] = {
+        {x + ox, y + oy}, {x + ox + bw, y + oy}, {x + ox + bw, y + oy + bh}, {x + ox, y + oy + bh}};
+    return std::vector<Vec2>(c, c + 4);
+  };
+  if (style.shadow) {
+    const auto c = at(style.shadowOffset.x, style.shadowOffset.y);
+    const engine::Color4B& s = style.shadowColor;
+    quad(block->tex, c.data(), uv, t, modulate(s.r, s.g, s.b, s.a, state));
+  }
+  const auto c = at(0, 0);
+  const engine::Color4B& col = style.color;
+  quad(block->tex, c.data(), uv, t, modulate(col.r, col.g, col.b, col.a, state));
+}
+
+void SdlRenderer::drawParticles(const std::string& texture,
+                                const std::vector<engine::ParticleQuad>& quads, bool additive,
+                                float opacity) {
+  if (clippedOut_ || quads.empty() || opacity <= 0) return;
+  const Texture* tex = particleTexture(texture);
+  if (!tex) return;
+  vertices_.clear();
+  indices_.clear();
+  for (const engine::ParticleQuad& q : quads) {
+    const float half = q.size / 2;
+    if (half <= 0) continue;
+    const SDL_Color col{byte(q.color.r * 255), byte(q.color.g * 255), byte(q.color.b * 255),
+                        byte(q.color.a * opacity * 255)};
+    if (col.a == 0) continue;
+    // Clockwise on screen, with y up.
+    const float r = q.rotation * 3.14159265f / 180.0f;
+    const float cs = std::cos(r) * half, sn = std::sin(r) * half;
+    const Vec2 offsets[4] = {
+        {-cs - sn, sn - cs}, {cs - sn, -sn - cs}, {cs + sn, -sn + cs}, {-cs + sn, sn + cs}};
+    static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    const int base = static_cast<int>(vertices_.size());
+    for (int i = 0; i < 4; ++i) {
+      vertices_.push_back({toPixels(q.position + offsets[i]), col, kUv[i]});
+    }
+    for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
+  }
+  if (vertices_.empty()) return;
+  const SDL_BlendMode blend = additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+  SDL_SetTextureColorMod(tex->texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex->texture, 255);
+  SDL_SetTextureBlendMode(tex->texture, blend);
+  SDL_RenderGeometry(renderer_, tex->texture, vertices_.data(), static_cast<int>(vertices_.size()),
+                     indices_.data(), static_cast<int>(indices_.size()));
+  if (capture_) {
+    DrawCall c;
+    c.kind = DrawCall::Kind::Geometry;
+    c.texture = tex->texture;
+    c.blend = blend;
+    c.vertices = vertices_;
+    c.indices = indices_;
+    capture_->push_back(std::move(c));
+  }
+}
+
+void SdlRenderer::fillCanvas(engine::Color4B color) {
+  if (color.a == 0 || clippedOut_) return;
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+  SDL_RenderFillRect(renderer_, nullptr);
+  if (capture_) {
+    DrawCall c;
+    c.kind = DrawCall::Kind::Fill;
+    c.color = {color.r, color.g, color.b, color.a};
+    capture_->push_back(std::move(c));
+  }
+}
+
+void SdlRenderer::applyClip() {
+  clippedOut_ = false;
+  if (clips_.empty()) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (capture_) capture_->push_back(noClipCall());
+    return;
+  }
+  const SDL_Rect& r = clips_.back();
+  // An empty clip would read as "no clip" to SDL: draw nothing instead.
+  clippedOut_ = r.w <= 0 || r.h <= 0;
+  if (clippedOut_) return;
+  SDL_RenderSetClipRect(renderer_, &r);
+  if (capture_) {
+    DrawCall c;
+    c.kind = DrawCall::Kind::Clip;
+    c.clip = r;
+    capture_->push_back(std::move(c));
+  }
+}
+
+void SdlRenderer::pushClip(const engine::Rect& world) {
+  const SDL_FPoint a = toPixels({world.minX(), world.maxY()});
+  const SDL_FPoint b = toPixels({world.maxX(), world.minY()});
+  const int x0 = static_cast<int>(std::floor(a.x)), y0 = static_cast<int>(std::floor(a.y));
+  const int x1 = static_cast<int>(std::ceil(b.x)), y1 = static_cast<int>(std::ceil(b.y));
+  SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  if (!clips_.empty()) r = intersect(r, clips_.back());
+  clips_.push_back(r);
+  applyClip();
+}
+
+void SdlRenderer::popClip() {
+  if (!clips_.empty()) clips_.pop_back();
+  applyClip();
+}
+
+void SdlRenderer::drawCaption(const std::string& text) {
+  if (text.empty()) return;
+  // Laid out in design points and drawn through the same path as labels.
+  const float fontSize = 26, margin = 18, maxWidth = design_.width - 160;
+  engine::DrawState state;
+  const float scale = std::sqrt(kx_ * ky_);
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  const int linePx = std::max(1, static_cast<int>(std::lround(fontSize * 1.25f * scale)));
+  const TextBlock* block =
+      textBlock(text, "CAPTION", pixelSize, static_cast<int>(maxWidth * scale), 1, linePx);
+  if (!block) return;
+  // The block is as wide as the wrap; measure the widest line to size the panel.
+  const float bh = static_cast<float>(block->tex.height) / scale;
+  const float panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
+  const float px = (design_.width - panelW) / 2, py = 40;
+  const int pw = std::max(1, static_cast<int>(std::lround(panelW * kx_)));
+  const int ph = std::max(1, static_cast<int>(std::lround(panelH * ky_)));
+  if (const Texture* panel = panelTexture(pw, ph)) {
+    const Vec2 c[4] = {{px, py}, {px + panelW, py}, {px + panelW, py + panelH}, {px, py + panelH}};
+    const float w = static_cast<float>(panel->width), h = static_cast<float>(panel->height);
+    const SDL_FPoint uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+    quad(*panel, c, uv, state.transform, SDL_Color{35, 30, 50, 210});
+  }
+  const float bw = static_cast<float>(block->tex.width) / scale;
+  const float tx = (design_.width - bw) / 2, ty = py + margin;
+  const Vec2 c[4] = {{tx, ty}, {tx + bw, ty}, {tx + bw, ty + bh}, {tx, ty + bh}};
+  const float w = static_cast<float>(block->tex.width), h = static_cast<float>(block->tex.height);
+  const SDL_FPoint uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+  quad(block->tex, c, uv, state.transform, SDL_Color{255, 255, 255, 255});
+}
+
+}  // namespace desktop

@@ -1,0 +1,103 @@
+// Scripts played in the window: the same ticks and events as the headless player, and the
+// window's command line.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/desktop/DesktopApp.h"
+#include "platform/desktop/ScriptTimeline.h"
+#include "platform/headless/Player.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+using desktop::ScriptStep;
+
+struct Played {
+  std::int64_t ticks = 0;
+  std::vector<std::string> log;  // "tick N: began 10 20", "background", ...
+};
+
+Played play(const std::string& script) {
+  const auto parsed = headless::parseScript(script);
+  EXPECT_TRUE(parsed.errors.empty());
+  desktop::ScriptRunner runner(desktop::buildTimeline(parsed.commands));
+  Played p;
+  ScriptStep::Kind kind;
+  std::vector<desktop::ScriptEvent> events;
+  std::string file;
+  while (runner.next(kind, events, file)) {
+    if (kind != ScriptStep::Kind::Ticks) {
+      p.log.push_back(kind == ScriptStep::Kind::Snap ? "snap " + file : "other");
+      continue;
+    }
+    for (const auto& e : events) {
+      std::ostringstream line;
+      line << "tick " << p.ticks << ": ";
+      if (e.isKey) {
+        line << (e.released ? "key up" : "key down");
+      } else {
+        static const char* const kPhases[] = {"began", "moved", "ended", "cancelled"};
+        line << kPhases[static_cast<int>(e.phase)] << " " << e.point.x << " " << e.point.y;
+      }
+      p.log.push_back(line.str());
+    }
+    ++p.ticks;
+  }
+  return p;
+}
+
+TEST(ScriptTimeline, EachCommandQueuesItsEventsBeforeItsTicks) {
+  const Played p = play(
+      "tap 10 20\nwait 0.5\ndrag 0 0 100 50 2\nkey back\nsnap /tmp/x.png\n"
+      "cancel 5 5\nend\ntap 1 1\n");
+  EXPECT_EQ(p.log, (std::vector<std::string>{"tick 0: began 10 20", "tick 1: ended 10 20",
+                                             "tick 32: began 0 0", "tick 33: moved 50 25",
+                                             "tick 34: moved 100 50", "tick 35: ended 100 50",
+                                             "tick 36: key down", "tick 36: key up",
+                                             "snap /tmp/x.png", "tick 37: cancelled 5 5"}));
+  EXPECT_EQ(p.ticks, 38);
+}
+
+TEST(ScriptTimeline, RunsAsManyTicksAsTheHeadlessPlayer) {
+  const std::string script =
+      "wait 6.5\ntap 785 154\nwait 1.25\ndrag 500 600 500 200 7\nmove 3 3\nup 3 3\nkey back\n"
+      "wait 1.01\n";
+  support::Game game;
+  // The script ends on the title screen; the game must still run for the ticks to compare.
+  const std::uint64_t before = game.runtime().director().getTickCount();
+  std::ostringstream err;
+  ASSERT_EQ(headless::runScript(game, headless::parseScript(script).commands, err), 0);
+  ASSERT_FALSE(game.ended());
+  EXPECT_EQ(game.runningSceneName(), "MainScreen");
+  EXPECT_EQ(static_cast<std::uint64_t>(play(script).ticks),
+            game.runtime().director().getTickCount() - before);
+}
+
+TEST(DesktopArgs, ParsesTheWindowsOptionsAndRejectsBadOnes) {
+  desktop::DesktopOptions o;
+  std::string error;
+  ASSERT_TRUE(desktop::parseDesktopArgs(
+      {"--mute", "--fullscreen", "--banner-top", "--banner-scale", "0.9", "--seed", "42",
+       "--settings", "s.json", "--script", "x.txt", "--log"},
+      o, error))
+      << error;
+  EXPECT_TRUE(o.mute && o.fullscreen && o.bannerTop && o.showLog);
+  EXPECT_FLOAT_EQ(o.bannerScale, 0.9f);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.settingsPath, "s.json");
+  EXPECT_EQ(o.scriptFile, "x.txt");
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--seed", "-1"},
+                                              {"--seed"},
+                                              {"--banner-scale", "big"},
+                                              {"--banner-scale", "-2"},
+                                              {"--window"}}) {
+    desktop::DesktopOptions o2;
+    EXPECT_FALSE(desktop::parseDesktopArgs(bad, o2, error)) << bad[0];
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_FALSE(desktop::parseDesktopArgs({"--help"}, o, error));
+  EXPECT_TRUE(error.empty());
+}
+
+}  // namespace

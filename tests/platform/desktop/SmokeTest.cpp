@@ -1,0 +1,66 @@
+// The windowed game itself, on SDL's offscreen video driver and dummy audio driver: a few seconds
+// of scripted play through the splash, the title screen and the level map.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/Harness.h"
+
+namespace {
+
+struct WindowRun {
+  int exitCode = -1;
+  std::string err;
+};
+
+WindowRun runWindow(const std::vector<std::string>& args, const std::string& script) {
+  support::TempDir dir;
+  std::ofstream(dir.file("script.txt")) << script;
+  // The video drivers SDL loads keep a few allocations of their own until exit (the same in a
+  // program that only opens and closes a window), so leak checking is left to the in-process
+  // tests of the same code.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS='" +
+                    std::string(asan ? asan : "") + ":detect_leaks=0' '" FK_DESKTOP_PATH "'";
+  cmd += " --settings '" + dir.file("settings.json").string() + "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += " --script '" + dir.file("script.txt").string() + "' 2> '" + dir.file("err").string() +
+         "' > /dev/null";
+  WindowRun r;
+  const int status = std::system(cmd.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::stringstream e;
+  e << std::ifstream(dir.file("err")).rdbuf();
+  r.err = e.str();
+  return r;
+}
+
+TEST(Window, PlaysAScriptedVisitToTheLevelMapAndExitsCleanly) {
+  support::TempDir dir;
+  const std::string shot = dir.file("map.png").string();
+  const WindowRun r = runWindow({},
+                                "wait 5.7\ntap 785 154\nwait 0.5\ndrag 500 600 500 300 6\n"
+                                "wait 0.3\nsnap " +
+                                    shot + "\nkey back\nwait 0.5\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  // The window's own picture of the level map: 1024 x 768, with something on it.
+  SDL_Surface* s = IMG_Load(shot.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  EXPECT_EQ(s->w, 1024);
+  EXPECT_EQ(s->h, 768);
+  SDL_FreeSurface(s);
+  EXPECT_NE(r.err.find("PlayTextToSpeech \"Select A Level\""), std::string::npos) << r.err;
+}
+
+TEST(Window, MutedRunWithABadScriptStopsBeforeOpeningAWindow) {
+  const WindowRun r = runWindow({"--mute"}, "wait 1\nfly 3 4\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("script:2:"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The headless player's snapshots, drawn with the desktop renderer in software: a few pixels at
+// known places of known screens.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include "platform/desktop/Placeholder.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+struct Picture {
+  SDL_Surface* s = nullptr;
+  explicit Picture(const std::string& file) {
+    if (SDL_Surface* raw = IMG_Load(file.c_str())) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Picture() { SDL_FreeSurface(s); }
+  // The pixel under a design-canvas point (origin bottom left).
+  desktop::Rgba at(float x, float y) const {
+    const int px = static_cast<int>(x), py = static_cast<int>(768 - y);
+    const auto* p = static_cast<const std::uint8_t*>(s->pixels) + py * s->pitch + px * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+};
+
+int brightness(desktop::Rgba c) { return c.r + c.g + c.b; }
+
+TEST(Snap, ScreensShowTheirPicturesAndTheFadeBetweenThemIsBlack) {
+  support::TempDir dir;
+  const std::string splash = dir.file("splash.png").string();
+  const std::string fade = dir.file("fade.png").string();
+  const std::string title = dir.file("title.png").string();
+  // The splash fades to the title screen at 5.1 s over 0.5 s: black at 5.35 s.
+  const auto r = support::runSim({}, "wait 1\nsnap " + splash + "\nwait 4.35\nsnap " + fade +
+                                         "\nwait 1\nsnap " + title + "\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+
+  Picture a(splash);
+  ASSERT_NE(a.s, nullptr) << IMG_GetError();
+  EXPECT_EQ(a.s->w, 1024);
+  EXPECT_EQ(a.s->h, 768);
+  // The splash icon (420 x 300, drawn at 0.8 x 0.85 around (512, 317)) shows its placeholder:
+  // the middle of its card is the disc in its own colour.
+  const desktop::Canvas icon = desktop::paintPlaceholder("StartScreen_Icon.png", 420, 300);
+  const desktop::Rgba want = icon.pixel(210, 150);
+  const desktop::Rgba got = a.at(512, 317);
+  EXPECT_NEAR(got.r, want.r, 4);
+  EXPECT_NEAR(got.g, want.g, 4);
+  EXPECT_NEAR(got.b, want.b, 4);
+  EXPECT_GT(brightness(a.at(20, 20)), 200);  // the background reaches the corners
+
+  Picture b(fade);
+  ASSERT_NE(b.s, nullptr);
+  for (auto [x, y] : {std::pair{1.0f, 1.0f}, {512.0f, 317.0f}, {1000.0f, 700.0f}}) {
+    EXPECT_LE(brightness(b.at(x, y)), 24) << x << "," << y;
+  }
+
+  Picture c(title);
+  ASSERT_NE(c.s, nullptr);
+  EXPECT_GT(brightness(c.at(20, 20)), 200);
+  // The title screen is not the splash.
+  EXPECT_NE(brightness(c.at(512, 317)), brightness(got));
+}
+
+TEST(Snap, AFileThatCannotBeWrittenStopsTheScript) {
+  const auto r = support::runSim({}, "snap /nonexistent-dir/x.png\nwait 1\n");
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("script:1: snap /nonexistent-dir/x.png: "), std::string::npos) << r.err;
+}
+
+}  // namespace
