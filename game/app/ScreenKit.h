@@ -7,12 +7,21 @@
 
 #include "engine/base/Runtime.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 class Node;
 }
 
 namespace screenkit {
+
+// createScene() of every screen: a new scene holding one new layer of the screen's class.
+template <class Screen>
+engine::Scene* sceneWith() {
+  engine::Scene* scene = engine::Scene::create();
+  if (Screen* layer = engine::createAndInit<Screen>()) scene->addChild(layer);
+  return scene;
+}
 
 struct CanvasScale {
   float x = 1, y = 1, avg = 1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
+#include "game/app/ScreenKit.h"
 
 namespace engine {
 struct Touch;
@@ -79,11 +80,3 @@ class ActivityScene : public engine::Layer {
  private:
   FrameParams params_;
 };
-
-// createScene() for an activity scene class: a new scene holding one new layer.
-template <class T>
-engine::Scene* createActivityScene() {
-  engine::Scene* scene = engine::Scene::create();
-  if (T* layer = engine::createAndInit<T>()) scene->addChild(layer);
-  return scene;
-}

@@ -24,11 +24,7 @@ Action* frames(const char* pattern, int last, float delay) {
 }
 }  // namespace
 
-Scene* LevelScreen::createScene() {
-  Scene* scene = Scene::create();
-  if (LevelScreen* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* LevelScreen::createScene() { return screenkit::sceneWith<LevelScreen>(); }
 
 LevelScreen* LevelScreen::create() { return createAndInit<LevelScreen>(); }
 

@@ -14,11 +14,7 @@
 
 using namespace engine;
 
-Scene* MainScreen::createScene() {
-  Scene* scene = Scene::create();
-  if (MainScreen* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* MainScreen::createScene() { return screenkit::sceneWith<MainScreen>(); }
 
 MainScreen* MainScreen::create() { return createAndInit<MainScreen>(); }
 

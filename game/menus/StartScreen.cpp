@@ -9,11 +9,7 @@
 
 using namespace engine;
 
-Scene* StartScreen::createScene() {
-  Scene* scene = Scene::create();
-  if (StartScreen* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* StartScreen::createScene() { return screenkit::sceneWith<StartScreen>(); }
 
 StartScreen* StartScreen::create() { return createAndInit<StartScreen>(); }
 

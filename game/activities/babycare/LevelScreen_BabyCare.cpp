@@ -11,11 +11,7 @@
 
 using namespace engine;
 
-Scene* LevelScreen_BabyCare::createScene() {
-  Scene* scene = Scene::create();
-  if (auto* layer = create()) scene->addChild(layer);
-  return scene;
-}
+Scene* LevelScreen_BabyCare::createScene() { return screenkit::sceneWith<LevelScreen_BabyCare>(); }
 
 LevelScreen_BabyCare* LevelScreen_BabyCare::create() {
   return createAndInit<LevelScreen_BabyCare>();

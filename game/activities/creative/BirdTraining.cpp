@@ -27,7 +27,7 @@ FrameParams BirdTraining::sceneParams() {
   return p;
 }
 
-Scene* BirdTraining::createScene() { return createActivityScene<BirdTraining>(); }
+Scene* BirdTraining::createScene() { return screenkit::sceneWith<BirdTraining>(); }
 
 BirdTraining* BirdTraining::create() { return createAndInit<BirdTraining>(); }
 

@@ -25,7 +25,7 @@ FrameParams FindTheBird::sceneParams() {
   return p;
 }
 
-Scene* FindTheBird::createScene() { return createActivityScene<FindTheBird>(); }
+Scene* FindTheBird::createScene() { return screenkit::sceneWith<FindTheBird>(); }
 
 FindTheBird* FindTheBird::create() { return createAndInit<FindTheBird>(); }
 

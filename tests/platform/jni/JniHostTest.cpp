@@ -55,23 +55,10 @@ std::vector<std::u16string> drainWide() {
   return out;
 }
 
-// What the Java side recorded since the last call.
+// The same, for texts that are plain ASCII.
 std::vector<std::string> drain() {
-  JNIEnv* env = nullptr;
-  vm()->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
-  jclass cls = env->FindClass(HostBridge::kHostClass);
-  jmethodID id = env->GetStaticMethodID(cls, "drain", "()[Ljava/lang/String;");
-  auto arr = static_cast<jobjectArray>(env->CallStaticObjectMethod(cls, id));
   std::vector<std::string> out;
-  for (jsize i = 0; i < env->GetArrayLength(arr); ++i) {
-    auto s = static_cast<jstring>(env->GetObjectArrayElement(arr, i));
-    const char* chars = env->GetStringUTFChars(s, nullptr);
-    out.emplace_back(chars);
-    env->ReleaseStringUTFChars(s, chars);
-    env->DeleteLocalRef(s);
-  }
-  env->DeleteLocalRef(arr);
-  env->DeleteLocalRef(cls);
+  for (const std::u16string& w : drainWide()) out.emplace_back(w.begin(), w.end());
   return out;
 }
 
