@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -64,6 +65,21 @@ std::vector<std::string> Game::traceSince(std::size_t from, const std::string& k
     }
   }
   return out;
+}
+
+headless::Options later() {
+  headless::Options o;
+  o.returning = true;
+  return o;
+}
+
+int count(const std::vector<std::string>& list, const std::string& value) {
+  return static_cast<int>(std::count(list.begin(), list.end(), value));
+}
+
+void tapNode(Game& game, const engine::Node* node) {
+  const engine::Vec2 w = node->getParent()->convertToWorldSpace(node->getPosition());
+  game.tap(w.x, w.y);
 }
 
 SimResult runSim(const std::vector<std::string>& args, const std::string& script) {

@@ -60,6 +60,15 @@ class Game : public headless::HeadlessGame {
   std::size_t mark() const { return trace().size(); }
 };
 
+// Options for a later launch (the store already holds the first-launch mark).
+headless::Options later();
+
+// How many times a value occurs in a list (of host calls, trace lines ...).
+int count(const std::vector<std::string>& list, const std::string& value);
+
+// Taps a node where it stands on the screen (its position, through its parent).
+void tapNode(Game& game, const engine::Node* node);
+
 // Runs featherkin-sim with arguments and a script; returns its exit code and output.
 struct SimResult {
   int exitCode = -1;

@@ -16,14 +16,10 @@
 
 namespace {
 
+using support::count;
 using support::Game;
+using support::later;
 using support::TestActivity;
-
-headless::Options later() {
-  headless::Options o;
-  o.returning = true;
-  return o;
-}
 
 // Starts a test activity as if picked on the level map.
 TestActivity* enter(Game& game, FrameParams params = TestActivity::defaultParams(),
@@ -32,10 +28,6 @@ TestActivity* enter(Game& game, FrameParams params = TestActivity::defaultParams
   game.runtime().director().replaceScene(TestActivity::createScene(params));
   game.tick();
   return game.screen<TestActivity>();
-}
-
-int count(const std::vector<std::string>& v, const std::string& x) {
-  return static_cast<int>(std::count(v.begin(), v.end(), x));
 }
 
 void waitForIntro(Game& game) { game.wait(0.7); }

@@ -14,11 +14,8 @@
 
 namespace {
 
+using support::count;
 using support::Game;
-
-int count(const std::vector<std::string>& v, const std::string& x) {
-  return static_cast<int>(std::count(v.begin(), v.end(), x));
-}
 
 Game& toTitle(Game& game) {
   game.wait(5.7);

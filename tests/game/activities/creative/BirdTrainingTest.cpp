@@ -15,18 +15,11 @@
 
 namespace {
 
+using support::count;
 using support::Game;
+using support::later;
+using support::tapNode;
 using Side = BirdTraining::Side;
-
-headless::Options later() {
-  headless::Options o;
-  o.returning = true;
-  return o;
-}
-
-int count(const std::vector<std::string>& v, const std::string& x) {
-  return static_cast<int>(std::count(v.begin(), v.end(), x));
-}
 
 // Level 9 as the level map starts it, with the intro popup closed.
 BirdTraining* play(Game& game) {
@@ -38,11 +31,6 @@ BirdTraining* play(Game& game) {
   game.tap(690, 171);  // the intro's play button
   game.wait(0.8);
   return game.screen<BirdTraining>();
-}
-
-void tapNode(Game& game, const engine::Node* n) {
-  const engine::Vec2 w = n->getParent()->convertToWorldSpace(n->getPosition());
-  game.tap(w.x, w.y);
 }
 
 // Both stages' arrows stand in the same two places.

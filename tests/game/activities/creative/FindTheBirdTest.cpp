@@ -17,17 +17,10 @@
 
 namespace {
 
+using support::count;
 using support::Game;
-
-headless::Options later() {
-  headless::Options o;
-  o.returning = true;
-  return o;
-}
-
-int count(const std::vector<std::string>& v, const std::string& x) {
-  return static_cast<int>(std::count(v.begin(), v.end(), x));
-}
+using support::later;
+using support::tapNode;
 
 // Level 1 as the level map starts it, with the intro popup closed.
 FindTheBird* play(Game& game) {
@@ -39,11 +32,6 @@ FindTheBird* play(Game& game) {
   game.tap(690, 171);  // the intro's play button
   game.wait(0.8);
   return game.screen<FindTheBird>();
-}
-
-void tapNode(Game& game, const engine::Node* n) {
-  const engine::Vec2 w = n->getParent()->convertToWorldSpace(n->getPosition());
-  game.tap(w.x, w.y);
 }
 
 // One accepted tap every 0.6 s, on the owl wherever it is.
