@@ -25,6 +25,7 @@
 #include "platform/desktop/ScriptTimeline.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlRenderer.h"
+#include "platform/headless/ArgReader.h"
 #include "platform/headless/Script.h"
 
 namespace desktop {
@@ -38,17 +39,10 @@ const char* const kDesktopUsage =
 
 bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    std::string v;
+  headless::ArgReader r(args);
+  bool ok = true;
+  while (ok && r.next()) {
+    const std::string& a = r.flag();
     if (a == "--mute") {
       out.mute = true;
     } else if (a == "--fullscreen") {
@@ -58,38 +52,22 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
     } else if (a == "--log") {
       out.showLog = true;
     } else if (a == "--settings") {
-      if (!value(out.settingsPath)) return false;
+      ok = r.text(out.settingsPath);
     } else if (a == "--script") {
-      if (!value(out.scriptFile)) return false;
+      ok = r.text(out.scriptFile);
     } else if (a == "--seed") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long n = std::strtoul(v.c_str(), &end, 10);
-      if (v.empty() || v[0] == '-' || *end != '\0' || errno != 0 || n > 0xFFFFFFFFul) {
-        error = "--seed needs a whole number from 0 to 4294967295, got \"" + v + "\"";
-        return false;
-      }
-      out.seed = static_cast<std::uint32_t>(n);
+      ok = r.seed(out.seed);
     } else if (a == "--banner-scale") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      errno = 0;
-      const double f = std::strtod(v.c_str(), &end);
-      if (v.empty() || *end != '\0' || errno != 0 || !std::isfinite(f) || f < 0) {
-        error = "--banner-scale needs a number of 0 or more, got \"" + v + "\"";
-        return false;
-      }
-      out.bannerScale = static_cast<float>(f);
+      ok = r.nonNegative(out.bannerScale);
     } else if (a == "--help" || a == "-h") {
       error.clear();
       return false;
     } else {
-      error = "unknown option \"" + a + "\"";
-      return false;
+      ok = r.unknown();
     }
   }
-  return true;
+  if (!ok) error = r.error();
+  return ok;
 }
 
 namespace {

@@ -1,8 +1,6 @@
 #include "platform/headless/Player.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include "platform/headless/ArgReader.h"
 
 namespace headless {
 
@@ -12,15 +10,6 @@ SnapFunction& snapSlot() {
   return fn;
 }
 
-bool parseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || *end != '\0' || !std::isfinite(v)) return false;
-  out = static_cast<float>(v);
-  return true;
-}
 }  // namespace
 
 void setSnapFunction(SnapFunction fn) { snapSlot() = std::move(fn); }
@@ -33,50 +22,31 @@ const char* const kPlayerUsage =
     "the trace of what the game did on standard output.\n";
 
 bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std::string& error) {
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
-    std::string v;
+  ArgReader r(args);
+  bool ok = true;
+  while (ok && r.next()) {
+    const std::string& a = r.flag();
     if (a == "--script") {
-      if (!value(out.scriptFile)) return false;
+      ok = r.text(out.scriptFile);
     } else if (a == "--settings") {
-      if (!value(out.options.settingsPath)) return false;
+      ok = r.text(out.options.settingsPath);
     } else if (a == "--returning") {
       out.options.returning = true;
     } else if (a == "--banner-top") {
       out.options.bannerTop = true;
     } else if (a == "--seed") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      errno = 0;
-      const unsigned long n = std::strtoul(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || errno != 0 || n > 0xFFFFFFFFul || v[0] == '-') {
-        error = "--seed needs a whole number from 0 to 4294967295, got \"" + v + "\"";
-        return false;
-      }
-      out.options.seed = static_cast<std::uint32_t>(n);
+      ok = r.seed(out.options.seed);
     } else if (a == "--banner-scale") {
-      if (!value(v)) return false;
-      if (!parseFloat(v, out.options.bannerScale) || out.options.bannerScale < 0) {
-        error = "--banner-scale needs a number of 0 or more, got \"" + v + "\"";
-        return false;
-      }
+      ok = r.nonNegative(out.options.bannerScale);
     } else if (a == "--help" || a == "-h") {
-      error = "";
+      error.clear();
       return false;
     } else {
-      error = "unknown option \"" + a + "\"";
-      return false;
+      ok = r.unknown();
     }
   }
-  return true;
+  if (!ok) error = r.error();
+  return ok;
 }
 
 int runScript(HeadlessGame& game, const std::vector<Command>& commands, std::ostream& err) {
