@@ -15,14 +15,17 @@
 using namespace engine;
 
 namespace {
+constexpr const char* kDressUpText =
+    "Help the Princess to dressup her Birds! Try out different fashion combinations and bring out "
+    "your creative side!";
+
 const char* const kIntroTexts[14] = {
     "",
     "Help Little Bird To Find A Tree",
     "Help the Princess Cleanup the Tree so that the Bird can reside on it!",
     "How cool would it be to have a beautiful tree house? Decorate this tree house!",
     "Its Party time! Let the Birds have fun and Party around their Tree houses!",
-    "Help the Princess to dressup her Birds! Try out different fashion combinations and bring "
-    "out your creative side!",
+    kDressUpText,
     "Bird's nest have been so messed up! Help the Princess to Cleanup her Bird's Nest.",
     "",
     "Bird's Baby is lost! Help the Princess to find the baby and return to its mother!",

@@ -336,3 +336,23 @@ TEST(BabyCareMenu, LastTapWithinHalfASecondWinsAndBackGoesToTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Overlay, FillsTheIntroTextsOfEveryLevel) {
+  support::Game game(support::later());
+  setting_penal::create();
+  // The longest text, written on two source lines, reads as one sentence.
+  EXPECT_EQ(strStarpopupVocal[5],
+            "Help the Princess to dressup her Birds! Try out different fashion combinations and "
+            "bring out your creative side!");
+  EXPECT_EQ(strStarpopupVocal[13], "Let's Play With The Little Bird. Help me to catch the Bird!");
+  for (int empty : {0, 7, 14, 15, 16, 17, 18, 19}) {
+    EXPECT_TRUE(strStarpopupVocal[static_cast<size_t>(empty)].empty()) << empty;
+  }
+  for (int level : {1, 2, 3, 4, 6, 8, 9, 10, 11, 12}) {
+    EXPECT_FALSE(strStarpopupVocal[static_cast<size_t>(level)].empty()) << level;
+  }
+}
+
+}  // namespace
