@@ -137,6 +137,8 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
                      : phase == TouchPhase::Ended ? all->onTouchesEnded
                                                   : all->onTouchesCancelled;
     if (fn) fn(list, &event);
+    // A listener that has answered the touch for good (a dialog's button) ends its journey.
+    if (event.stopped) break;
   }
 }
 

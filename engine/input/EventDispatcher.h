@@ -30,10 +30,11 @@ struct Touch {
 
 enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
-// The event object handed with each callback; `stopped` is unused by the game but kept for
-// listeners that want to end propagation of a key.
+// The event object handed with each callback. A listener that sets `stopped` keeps the event
+// from the listeners after it (behind it on the screen).
 struct Event {
   bool stopped = false;
+  void stopPropagation() { stopped = true; }
 };
 
 namespace keys {

@@ -56,7 +56,7 @@ Action* ExitPopoupView::press(Sprite* button) {
                           EaseBackOut::create(ScaleTo::create(0.1f, s)));
 }
 
-void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event* event) {
   if (touches.empty()) return;
   const Vec2 p = exitContainer->convertToNodeSpace(touches[0]->getLocation());
   if (exitMoreButton->getBoundingBox().containsPoint(p)) {
@@ -67,11 +67,14 @@ void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) 
     exitYesButton->runAction(
         Sequence::create(press(exitYesButton), CallFunc::create([this] { removeFromParent(); })));
     isExitShow = false;
+    if (event) event->stopPropagation();
     director().replaceScene(whichLevel >= 10 && whichLevel <= 13 ? SceneRoutes::babyCareMenu()
                                                                  : SceneRoutes::levelMap());
   } else if (exitNoButton->getBoundingBox().containsPoint(p) && isExitShow) {
     exitNoButton->runAction(
         Sequence::create(press(exitNoButton), CallFunc::create([this] { removeFromParent(); })));
+    // The tap that closed the prompt is the prompt's: the play beneath must not take it too.
+    if (event) event->stopPropagation();
     answerNo();
   }
 }

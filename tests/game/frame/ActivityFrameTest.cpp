@@ -197,8 +197,11 @@ TEST(ExitPrompt, NoResumesThePlay) {
   game.tap(50, 600);  // the overlay's back button opens it 0.4 s later
   game.wait(0.5);
   ASSERT_NE(a->overlay->exitPrompt(), nullptr);
+  a->played.clear();
   game.tap(874, 243);
   EXPECT_EQ(a->overlay->exitPrompt(), nullptr);
+  // The tap on "no" was the prompt's alone; only its release reached the play.
+  EXPECT_EQ(a->played, (std::vector<std::string>{"ended 874 243"}));
   EXPECT_FALSE(isExitShow);
   EXPECT_FALSE(game.runtime().settings().getBool("rectads"));
   a->played.clear();
