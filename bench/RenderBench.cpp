@@ -75,7 +75,7 @@ void bootLevelMap(Bench& x) {
 }
 
 void buildCrowd(Bench& x) {
-  x.runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::RecordingAudioBackend>(),
+  x.runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::SilentAudioBackend>(),
                                                 "/nonexistent/featherkin-bench.json", nullptr);
   x.runtime->loadCatalog(engine::assetDirectory());
   x.runtime->director().setOpenGLView(std::make_unique<engine::View>("bench"));

@@ -10,40 +10,17 @@ std::string formatNumber(double v) {
   return buf;
 }
 
-namespace {
-std::string quoted(const std::string& s) {
+std::string quoteText(const std::string& text) {
   std::string out = "\"";
-  for (char c : s) {
+  for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
   return out + "\"";
 }
-}  // namespace
-
-void RecordingAudioBackend::playMusic(const std::string& file, bool loop) {
-  calls_.push_back("music play " + quoted(file) + " loop=" + (loop ? "1" : "0"));
-}
-void RecordingAudioBackend::stopMusic() { calls_.emplace_back("music stop"); }
-void RecordingAudioBackend::pauseMusic() { calls_.emplace_back("music pause"); }
-void RecordingAudioBackend::resumeMusic() { calls_.emplace_back("music resume"); }
-void RecordingAudioBackend::setMusicVolume(float volume) {
-  calls_.push_back("music volume " + formatNumber(volume));
-}
-void RecordingAudioBackend::playEffect(unsigned id, const std::string& file, bool loop, float,
-                                       float, float) {
-  calls_.push_back("effect play " + quoted(file) + " loop=" + (loop ? "1" : "0") +
-                   " id=" + std::to_string(id));
-}
-void RecordingAudioBackend::stopEffect(unsigned id) {
-  calls_.push_back("effect stop id=" + std::to_string(id));
-}
-void RecordingAudioBackend::stopAllEffects() { calls_.emplace_back("effect stop-all"); }
-void RecordingAudioBackend::pauseAllEffects() { calls_.emplace_back("effect pause-all"); }
-void RecordingAudioBackend::resumeAllEffects() { calls_.emplace_back("effect resume-all"); }
 
 AudioEngine::AudioEngine(std::unique_ptr<AudioBackend> backend) : backend_(std::move(backend)) {
-  if (!backend_) backend_ = std::make_unique<RecordingAudioBackend>();
+  if (!backend_) backend_ = std::make_unique<SilentAudioBackend>();
 }
 
 void AudioEngine::note(const std::string& line) {
@@ -54,7 +31,7 @@ void AudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
   music_ = file;
   musicPaused_ = false;
   backend_->playMusic(file, loop);
-  note("music play " + quoted(file) + " loop=" + (loop ? "1" : "0"));
+  note("music play " + quoteText(file) + " loop=" + (loop ? "1" : "0"));
 }
 
 void AudioEngine::stopBackgroundMusic() {
@@ -90,7 +67,8 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
   });
   effects_[id] = loop ? file : std::string();
   backend_->playEffect(id, file, loop, pitch, pan, gain);
-  note("effect play " + quoted(file) + " loop=" + (loop ? "1" : "0") + " id=" + std::to_string(id));
+  note("effect play " + quoteText(file) + " loop=" + (loop ? "1" : "0") +
+       " id=" + std::to_string(id));
   return id;
 }
 

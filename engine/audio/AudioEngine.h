@@ -1,7 +1,7 @@
 // The audio engine: one looped background music and any number of sound effects, each effect
-// with an id. The engine keeps the bookkeeping (ids, what plays, what is paused) and hands the
-// actual sound to a back end: the recording back end for tests and the trace, a real mixer on
-// the desktop.
+// with an id. The engine keeps the bookkeeping (ids, what plays, what is paused), tells its
+// observer of every call as one readable line (the headless trace and the tests record those),
+// and hands the actual sound to a back end: a silent one headless, a real mixer on the desktop.
 #pragma once
 
 #include <map>
@@ -29,26 +29,19 @@ class AudioBackend {
   virtual bool isEffectPlaying(unsigned) const { return false; }
 };
 
-// Remembers every call, in order, as readable text ("effect play \"x.mp3\" loop=0 id=1").
-class RecordingAudioBackend : public AudioBackend {
+// Plays nothing: for runs without sound (the headless player and the tests).
+class SilentAudioBackend : public AudioBackend {
  public:
-  void playMusic(const std::string& file, bool loop) override;
-  void stopMusic() override;
-  void pauseMusic() override;
-  void resumeMusic() override;
-  void setMusicVolume(float volume) override;
-  void playEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan,
-                  float gain) override;
-  void stopEffect(unsigned id) override;
-  void stopAllEffects() override;
-  void pauseAllEffects() override;
-  void resumeAllEffects() override;
-
-  const std::vector<std::string>& calls() const { return calls_; }
-  void clear() { calls_.clear(); }
-
- private:
-  std::vector<std::string> calls_;
+  void playMusic(const std::string&, bool) override {}
+  void stopMusic() override {}
+  void pauseMusic() override {}
+  void resumeMusic() override {}
+  void setMusicVolume(float) override {}
+  void playEffect(unsigned, const std::string&, bool, float, float, float) override {}
+  void stopEffect(unsigned) override {}
+  void stopAllEffects() override {}
+  void pauseAllEffects() override {}
+  void resumeAllEffects() override {}
 };
 
 class AudioEngine {
@@ -101,5 +94,8 @@ class AudioEngine {
 // Formats a number the way the trace writes volumes and floats: shortest form, at most 6
 // significant digits ("0.05", "1", "0.333333").
 std::string formatNumber(double v);
+
+// A text as the trace writes it: in double quotes, with " and \ escaped by \.
+std::string quoteText(const std::string& text);
 
 }  // namespace engine

@@ -40,15 +40,17 @@ std::string typeNameOf(const Node& node) {
   return name;
 }
 
-std::string Scene::screenName() const {
-  const auto& kids = getChildren();
-  if (kids.empty()) return "Scene";
-  // The screen's layer is the first child the scene was given.
-  const Node* first = kids.front();
-  for (const Node* k : kids) {
-    if (k->creationOrder() < first->creationOrder()) first = k;
+Node* Scene::screenLayer() const {
+  Node* first = nullptr;
+  for (Node* k : getChildren()) {
+    if (!first || k->creationOrder() < first->creationOrder()) first = k;
   }
-  return typeNameOf(*first);
+  return first;
+}
+
+std::string Scene::screenName() const {
+  const Node* layer = screenLayer();
+  return layer ? typeNameOf(*layer) : "Scene";
 }
 
 }  // namespace engine

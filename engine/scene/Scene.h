@@ -16,7 +16,9 @@ class Scene : public Node {
  public:
   static Scene* create();
   bool init() override;
-  // The class name of the screen this scene shows: its first child's, else "Scene".
+  // The layer of the screen this scene shows: the first child it was given (null if none).
+  Node* screenLayer() const;
+  // The class name of that layer, else "Scene".
   std::string screenName() const;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/base/Runtime.h"
 #include "engine/effects/ParticleSystem.h"
+#include "game/app/ScreenKit.h"
 
 using namespace engine;
 
@@ -12,9 +13,10 @@ Particle* Particle::create() { return createAndInit<Particle>(); }
 bool Particle::init() {
   if (!Layer::init()) return false;
   winSize = director().getVisibleSize();
-  scaleX = winSize.width / 1024.0f;
-  scaleY = winSize.height / 768.0f;
-  scaleAvg = (scaleX + scaleY) / 2.0f;
+  const screenkit::CanvasScale scale = screenkit::canvasScale();
+  scaleX = scale.x;
+  scaleY = scale.y;
+  scaleAvg = scale.avg;
   director().getEventDispatcher().setEnabled(true);
   return true;
 }

@@ -65,6 +65,14 @@ bool setting_penal::init() {
     return s;
   };
 
+  // Both popups show the princess, whose eyes blink every few seconds.
+  auto addPrincess = [&](Node* popup, Sprite*& princess, Sprite*& eye) {
+    princess = sprite(popup, "Popup_Princess.png", 227, 326, scaleX, scaleY);
+    eye = sprite(popup, "Popup_PrincessEye.png", 241, 557, scaleX, scaleY);
+    eye->setVisible(false);
+    eye->runAction(blinkForever());
+  };
+
   moreAppsButton = sprite(this, "Setting_4.png", 0, 600, scaleX, scaleY);
   moreAppsButton->setPositionX(974 * scaleX + static_cast<float>(i5_Width));
   moreAppsButton->runAction(RepeatForever::create(
@@ -90,10 +98,7 @@ bool setting_penal::init() {
   introLabel->setPosition(685 * scaleX, 350 * scaleY);
   introLabel->setScale(scaleX, scaleY);
   introPopup->addChild(introLabel, 0);
-  introPrincess = sprite(introPopup, "Popup_Princess.png", 227, 326, scaleX, scaleY);
-  introPrincessEye = sprite(introPopup, "Popup_PrincessEye.png", 241, 557, scaleX, scaleY);
-  introPrincessEye->setVisible(false);
-  introPrincessEye->runAction(blinkForever());
+  addPrincess(introPopup, introPrincess, introPrincessEye);
 
   completionPopup = Layer::create();
   completionPopup->setScale(0);
@@ -101,11 +106,7 @@ bool setting_penal::init() {
   completionDim =
       sprite(completionPopup, "loading_LandScape_background.png", 512, 384, scaleX, 1.5f * scaleY);
   completionBoard = sprite(completionPopup, "LevelComplete_popup.png", 689, 367, scaleX, scaleY);
-  completionPrincess = sprite(completionPopup, "Popup_Princess.png", 227, 326, scaleX, scaleY);
-  completionPrincessEye =
-      sprite(completionPopup, "Popup_PrincessEye.png", 241, 557, scaleX, scaleY);
-  completionPrincessEye->setVisible(false);
-  completionPrincessEye->runAction(blinkForever());
+  addPrincess(completionPopup, completionPrincess, completionPrincessEye);
   const float buttonX[3] = {567, 688, 808};
   for (int i = 0; i < 3; ++i) {
     completionButtons[static_cast<size_t>(i)] =

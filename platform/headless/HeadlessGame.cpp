@@ -12,14 +12,7 @@
 
 namespace headless {
 
-std::string quote(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
+std::string quote(const std::string& text) { return engine::quoteText(text); }
 
 namespace {
 const char* const kHostMethods[][2] = {
@@ -107,7 +100,7 @@ HeadlessGame::HeadlessGame(Options options, TraceSink sink)
   }
   host_ = std::make_unique<Host>(*this);
   observers_ = std::make_unique<Observers>(*this);
-  runtime_ = std::make_unique<engine::Runtime>(std::make_unique<engine::RecordingAudioBackend>(),
+  runtime_ = std::make_unique<engine::Runtime>(std::make_unique<engine::SilentAudioBackend>(),
                                                settingsPath_.string(), host_.get(), options_.seed);
   runtime_->loadCatalog(options_.assetDir.empty() ? engine::assetDirectory() : options_.assetDir);
   engine::SettingsStore& s = runtime_->settings();
@@ -232,12 +225,7 @@ engine::Scene* HeadlessGame::runningScene() const { return runtime_->director().
 
 engine::Node* HeadlessGame::runningLayer() const {
   engine::Scene* s = runningScene();
-  if (!s || s->getChildren().empty()) return nullptr;
-  engine::Node* first = s->getChildren().front();
-  for (engine::Node* k : s->getChildren()) {
-    if (k->creationOrder() < first->creationOrder()) first = k;
-  }
-  return first;
+  return s ? s->screenLayer() : nullptr;
 }
 
 std::string HeadlessGame::runningSceneName() const {

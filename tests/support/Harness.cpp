@@ -30,7 +30,7 @@ TempDir::~TempDir() {
 }
 
 EngineFixture::EngineFixture() {
-  runtime_ = std::make_unique<engine::Runtime>(std::make_unique<engine::RecordingAudioBackend>(),
+  runtime_ = std::make_unique<engine::Runtime>(std::make_unique<engine::SilentAudioBackend>(),
                                                dir_.file("settings.json").string(), nullptr);
   runtime_->director().setOpenGLView(std::make_unique<engine::View>("test"));
   runtime_->loadCatalog(engine::assetDirectory());
