@@ -64,9 +64,10 @@ void ParticleSystem::reportStart() {
 void ParticleSystem::onEnter() {
   Node::onEnter();
   if (!isScheduled(kStepTimer)) schedule([this](float dt) { step(dt); }, 0.0f, kStepTimer);
+  // A system stopped before its scene entered has not started: it reports when it is reset.
   if (!started_) {
     started_ = true;
-    reportStart();
+    if (isActive() || !emitter_) reportStart();
   }
 }
 

@@ -4,6 +4,7 @@
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
+#include "game/activities/nest/FindBird_View1.h"
 #include "game/menus/LevelScreen.h"
 #include "game/menus/MainScreen.h"
 
@@ -19,6 +20,8 @@ engine::Scene* levelScene(int level) {
       return FindTheBird::createScene();
     case 7:
       return babyCareMenu();
+    case 8:
+      return FindBird_View1::createScene();
     case 9:
       return BirdTraining::createScene();
     default:
