@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
+#include "game/activities/babycare/MinigameView.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
 #include "game/menus/LevelScreen.h"
@@ -34,6 +35,8 @@ engine::Scene* replayScene(int level) {
 
 engine::Scene* babyCareScene(int activity) {
   switch (activity) {
+    case 4:
+      return MinigameView::createScene();
     default:
       return nullptr;
   }
