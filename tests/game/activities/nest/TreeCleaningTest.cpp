@@ -69,17 +69,16 @@ void pickTool(Game& game, const TreeCleaning* s) {
 
 // The touch point that puts the held rubbing tool's tip on `target`: found by one move, as a
 // finger would feel its way.
-Vec2 touchFor(Game& game, const TreeCleaning* s, Vec2 target) {
+Vec2 touchFor(const TreeCleaning* s, Vec2 target) {
   const Vec2 probe = s->toolProbe->getPosition();
   const Vec2 finger = s->toolSprites[static_cast<size_t>(s->currentTool)]->getPosition();
-  (void)game;
   return target - (probe - finger);
 }
 
 // Rubs with the held tool `steps` times at the point that puts its tip on `target`.
 void rubAt(Game& game, const TreeCleaning* s, Vec2 target, int steps) {
   move(game, s, s->toolDockPos[static_cast<size_t>(s->currentTool)]);  // learn the tip's offset
-  const Vec2 p = touchFor(game, s, target);
+  const Vec2 p = touchFor(s, target);
   for (int i = 0; i < steps; ++i) move(game, s, p);
 }
 
@@ -211,7 +210,7 @@ TEST(TreeCleaning, NoPlayWhileTheIntroIsUpOrTheExitPromptIsOpen) {
   ASSERT_TRUE(s->isDragging);
   Sprite* web = s->webSprites[1];
   move(game, s, s->toolDockPos[2]);
-  const Vec2 p = touchFor(game, s, web->getPosition());
+  const Vec2 p = touchFor(s, web->getPosition());
   game.back();
   ASSERT_TRUE(isExitShow);
   const int logged = positionLogLines(game);
@@ -247,7 +246,7 @@ TEST(TreeCleaning, ATargetFadesAwayInFiftyOneStepsAndItsMarkerGoesOnTheNext) {
   rubAt(game, s, web->getPosition(), 50);
   EXPECT_EQ(web->getOpacity(), 5);
   EXPECT_EQ(s->webSprites[2]->getOpacity(), 255);
-  const Vec2 p = touchFor(game, s, web->getPosition());
+  const Vec2 p = touchFor(s, web->getPosition());
   move(game, s, p);
   EXPECT_EQ(web->getOpacity(), 0);
   EXPECT_TRUE(s->webMarkers[1]->isVisible());
@@ -268,7 +267,7 @@ TEST(TreeCleaning, AStepOnTwoStainsFadesBothAndSoundsOnce) {
   const Vec2 between =
       (s->stainSprites[1]->getPosition() + s->stainSprites[2]->getPosition()) * 0.5f;
   move(game, s, s->toolDockPos[4]);
-  const Vec2 p = touchFor(game, s, between);
+  const Vec2 p = touchFor(s, between);
   const auto mark = game.mark();
   const double start = game.time();
   for (int i = 0; i < 20; ++i) move(game, s, p);
