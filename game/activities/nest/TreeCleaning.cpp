@@ -19,7 +19,7 @@ constexpr ProbeOffset kProbeOffset[5] = {{0, 0}, {0, 0}, {72, 42}, {55, 38}, {45
 
 const char* const kRubSound[5] = {"", "", "cleaning_brush.mp3", "mop sweep.mp3", "2_cloth_rub.mp3"};
 
-// Markers and dropped tools are parked this far away once their job is done.
+// Markers are parked this far away once their job is done.
 const Vec2 kMarkerParked{20000, 20000};
 const Vec2 kRubbishMarkerParked{2000, 2000};
 
