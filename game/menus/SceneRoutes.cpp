@@ -6,6 +6,7 @@
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
 #include "game/activities/nest/FindBird_View1.h"
+#include "game/activities/nest/TreeCleaning.h"
 #include "game/menus/LevelScreen.h"
 #include "game/menus/MainScreen.h"
 
@@ -19,6 +20,8 @@ engine::Scene* levelScene(int level) {
   switch (level) {
     case 1:
       return FindTheBird::createScene();
+    case 2:
+      return TreeCleaning::createScene();
     case 7:
       return babyCareMenu();
     case 8:
