@@ -1,6 +1,6 @@
 // Where everything of the nest scene stands and how its creatures move: design-canvas points
 // (multiplied by the scene's scale factors when placed), kept as data so the scene's code reads
-// as its stages. Entries are numbered from 1 in the game; index i here holds number i + 1.
+// as its stages. Rows are numbered from 1, as the game numbers its spiders, worms and drops.
 #pragma once
 
 #include <array>
@@ -11,12 +11,14 @@ namespace eggbreak {
 
 using engine::Vec2;
 
-// A numbered row of the game (number 1..N), kept in a plain array.
+// A row of things numbered 1..N; a number outside that range throws.
 template <class T, int N>
 struct Numbered {
   std::array<T, N> items{};
-  T& operator[](int number) { return items.at(static_cast<std::size_t>(number - 1)); }
-  const T& operator[](int number) const { return items.at(static_cast<std::size_t>(number - 1)); }
+  constexpr T& operator[](int number) { return items.at(static_cast<std::size_t>(number - 1)); }
+  constexpr const T& operator[](int number) const {
+    return items.at(static_cast<std::size_t>(number - 1));
+  }
   auto begin() { return items.begin(); }
   auto end() { return items.end(); }
   auto begin() const { return items.begin(); }
@@ -36,34 +38,34 @@ inline constexpr Vec2 kEgg{514, 432};
 inline constexpr Vec2 kNest{533, 235};
 inline constexpr Vec2 kWoodenShelf{511, 164};
 
-inline constexpr std::array<Vec2, 6> kEggDirt{
-    {{524, 574}, {420, 503}, {435, 386}, {522, 501}, {618, 472}, {587, 329}}};
+inline constexpr Numbered<Vec2, 6> kEggDirt{
+    {{{524, 574}, {420, 503}, {435, 386}, {522, 501}, {618, 472}, {587, 329}}}};
 
-inline constexpr std::array<Vec2, 20> kWaterDrops{
-    {{457, 559}, {425, 515}, {408, 440}, {399, 384}, {448, 454}, {481, 447}, {525, 424},
-     {541, 491}, {566, 476}, {584, 541}, {624, 416}, {556, 369}, {497, 321}, {584, 324},
-     {583, 415}, {523, 598}, {626, 475}, {628, 351}, {489, 393}, {477, 513}}};
+inline constexpr Numbered<Vec2, 20> kWaterDrops{
+    {{{457, 559}, {425, 515}, {408, 440}, {399, 384}, {448, 454}, {481, 447}, {525, 424},
+      {541, 491}, {566, 476}, {584, 541}, {624, 416}, {556, 369}, {497, 321}, {584, 324},
+      {583, 415}, {523, 598}, {626, 475}, {628, 351}, {489, 393}, {477, 513}}}};
 
-inline constexpr std::array<Vec2, 3> kLeaves{{{338, 292}, {690, 259}, {575, 163}}};
-inline constexpr std::array<Vec2, 4> kFeathers{{{268, 225}, {666, 205}, {319, 378}, {740, 376}}};
-inline constexpr std::array<Vec2, 4> kWorms{{{266, 302}, {725, 325}, {428, 193}, {801, 221}}};
+inline constexpr Numbered<Vec2, 3> kLeaves{{{{338, 292}, {690, 259}, {575, 163}}}};
+inline constexpr Numbered<Vec2, 4> kFeathers{{{{268, 225}, {666, 205}, {319, 378}, {740, 376}}}};
+inline constexpr Numbered<Vec2, 4> kWorms{{{{266, 302}, {725, 325}, {428, 193}, {801, 221}}}};
 inline constexpr float kWormMarkerRise = 35;  // screen units above its worm
 
-inline constexpr std::array<Vec2, 2> kWebs{{{216, 402}, {836, 391}}};
-inline constexpr std::array<Vec2, 2> kWebMarkers{{{193, 450}, {830, 450}}};
-inline constexpr std::array<Vec2, 2> kSpiders{{{55, 450}, {1014, 471}}};
+inline constexpr Numbered<Vec2, 2> kWebs{{{{216, 402}, {836, 391}}}};
+inline constexpr Numbered<Vec2, 2> kWebMarkers{{{{193, 450}, {830, 450}}}};
+inline constexpr Numbered<Vec2, 2> kSpiders{{{{55, 450}, {1014, 471}}}};
 
 // The worm tray waits off screen at the left and slides in to the right of its rest x.
 inline constexpr Vec2 kWormTrayOut{-220, 101};
 inline constexpr Vec2 kWormTrayIn{220, 101};
-inline constexpr std::array<Vec2, 4> kTrayWorms{{{156, 133}, {201, 71}, {289, 133}, {305, 69}}};
+inline constexpr Numbered<Vec2, 4> kTrayWorms{{{{156, 133}, {201, 71}, {289, 133}, {305, 69}}}};
 // Where a worm held in the tongs is put down, whether or not the tray has slid in yet.
 inline constexpr engine::Rect kWormDropArea{121, 55, 214, 89};
 
 inline constexpr Vec2 kBasketFront{183, 117};  // in the basket
-inline constexpr std::array<Vec2, 3> kBasketLeaves{{{87, 155}, {108, 197}, {141, 160}}};
-inline constexpr std::array<Vec2, 4> kBasketFeathers{
-    {{112, 176}, {71, 153}, {143, 144}, {121, 123}}};
+inline constexpr Numbered<Vec2, 3> kBasketLeaves{{{{87, 155}, {108, 197}, {141, 160}}}};
+inline constexpr Numbered<Vec2, 4> kBasketFeathers{
+    {{{112, 176}, {71, 153}, {143, 144}, {121, 123}}}};
 inline constexpr Vec2 kBasketDrop{822, 250};  // where litter lands before it vanishes inside
 
 inline constexpr Vec2 kSprayMist{-133, 218};  // at the bottle's nozzle
@@ -76,14 +78,14 @@ struct ToolPlace {
   Vec2 dock;
   bool dockOnScreenBottom;
 };
-inline constexpr std::array<ToolPlace, 6> kTools{{
+inline constexpr Numbered<ToolPlace, 6> kTools{{{
     {{1463, 255}, {863, 255}, false},  // 1 duster
     {{-302, 242}, {302, 242}, false},  // 2 tongs
     {{1484, 97}, {884, 97}, true},     // 3 basket
     {{1471, 191}, {871, 191}, true},   // 4 spray bottle
     {{1436, 145}, {836, 145}, true},   // 5 towel
     {{-155, 447}, {155, 447}, false},  // 6 heater
-}};
+}}};
 
 // Tool offsets from the finger (screen units): where the tool is held and where its working spot
 // (the probe) is, and how large the spot is.
@@ -117,19 +119,19 @@ struct Hand {
   Vec2 position;
   Vec2 anchor;
 };
-inline constexpr std::array<Hand, 3> kClockHands{{
+inline constexpr Numbered<Hand, 3> kClockHands{{{
     {{517, 426}, {0.9f, 0.15f}},
     {{516, 422}, {0.1f, 0.1f}},
     {{518, 428}, {0.34f, 0.42f}},
-}};
+}}};
 inline constexpr float kHeatingSeconds = 10;
 
 // The cracked egg and the tray its loose pieces go to.
 inline constexpr Vec2 kPieceTarget{867, 518};
-inline constexpr std::array<Vec2, 4> kShellPieces{{{513, 432}, {513, 434}, {513, 434}, {515, 430}}};
+inline constexpr Numbered<Vec2, 4> kShellPieces{{{{513, 432}, {513, 434}, {513, 434}, {515, 430}}}};
 inline constexpr Vec2 kPieceTrayOut{1874, 429};
 inline constexpr Vec2 kPieceTrayIn{874, 429};
-inline constexpr std::array<Vec2, 3> kTrayPieces{{{205, 99}, {253, 124}, {93, 24}}};  // 2..4
+inline constexpr Numbered<Vec2, 3> kTrayPieces{{{{205, 99}, {253, 124}, {93, 24}}}};  // pieces 2..4
 inline constexpr Vec2 kBird{513, 431};
 // A shell piece can be carried only at exactly this opacity (reached 0.8 s after the crack).
 inline constexpr int kPieceMovable = 253;
@@ -144,7 +146,7 @@ struct Crawl {
 inline constexpr Crawl move(float s, float x, float y) { return {Crawl::Move, s, {x, y}, 0}; }
 inline constexpr Crawl turn(float s, float d) { return {Crawl::Turn, s, {}, d}; }
 
-inline constexpr std::array<Crawl, 12> kSpider1Crawl{{
+inline constexpr Numbered<Crawl, 12> kSpider1Crawl{{{
     move(0.5f, 55, 450),
     move(3, 195, 398),
     move(3, 248, 381),
@@ -157,8 +159,8 @@ inline constexpr std::array<Crawl, 12> kSpider1Crawl{{
     move(3, 138, 420),
     move(3, 41, 465),
     turn(3, 0),
-}};
-inline constexpr std::array<Crawl, 13> kSpider2Crawl{{
+}}};
+inline constexpr Numbered<Crawl, 13> kSpider2Crawl{{{
     move(3, 955, 437),
     move(3, 889, 406),
     move(1.5f, 807, 379),
@@ -172,9 +174,9 @@ inline constexpr std::array<Crawl, 13> kSpider2Crawl{{
     move(3, 937, 426),
     move(3, 979, 444),
     turn(3, 0),
-}};
+}}};
 // The spiders breathe while they crawl: spider 1 flattens, spider 2 narrows.
-inline constexpr std::array<Vec2, 2> kSpiderBreath{{{1, 0.9f}, {0.9f, 1}}};
+inline constexpr Numbered<Vec2, 2> kSpiderBreath{{{{1, 0.9f}, {0.9f, 1}}}};
 
 // Random rhythms, drawn once per creature from the engine's seeded numbers (seconds).
 inline constexpr float kWriggleMin = 0.5f, kWriggleMax = 1.0f;

@@ -13,7 +13,9 @@ using namespace eggbreak;
 
 namespace {
 
-float between(float lo, float hi) { return lo + (hi - lo) * static_cast<float>(engine::random().unit()); }
+float between(float lo, float hi) {
+  return lo + (hi - lo) * static_cast<float>(engine::random().unit());
+}
 
 void click(const char* sound) {
   audio().stopAllEffects();
@@ -82,10 +84,10 @@ void EggBreakView::buildContent() {
 void EggBreakView::buildEgg() {
   egg = sprite("EB_EggFull.png", this, at(kEgg));
   for (int i = 1; i <= eggDirt.size(); ++i) {
-    eggDirt[i] = sprite(numberedPicture("EBView_EggDirt%d.png", i), this, at(kEggDirt[i - 1]));
+    eggDirt[i] = sprite(numberedPicture("EBView_EggDirt%d.png", i), this, at(kEggDirt[i]));
   }
   for (int i = 1; i <= waterDrops.size(); ++i) {
-    waterDropPos[i] = at(kWaterDrops[static_cast<size_t>(i - 1)]);
+    waterDropPos[i] = at(kWaterDrops[i]);
     waterDrops[i] = sprite("EBView_Drops.png", this, waterDropPos[i]);
     waterDrops[i]->setVisible(false);
     drip(waterDrops[i], waterDropPos[i]);
@@ -109,14 +111,14 @@ void EggBreakView::wriggle(Sprite* worm) {
 
 void EggBreakView::buildLitter() {
   for (int i = 1; i <= nestLeaves.size(); ++i) {
-    leafPos[i] = at(kLeaves[static_cast<size_t>(i - 1)]);
+    leafPos[i] = at(kLeaves[i]);
     nestLeaves[i] = sprite("EBView_Leaves.png", this, leafPos[i]);
     if (i == 3) nestLeaves[i]->setRotation(-60);
     leafMarkers[i] = marker(leafPos[i], 0.5f, 20);
   }
   for (int i = 1; i <= worms.size(); ++i) {
-    const Vec2 wormAt = at(kWorms[static_cast<size_t>(i - 1)]);
-    featherPos[i] = at(kFeathers[static_cast<size_t>(i - 1)]);
+    const Vec2 wormAt = at(kWorms[i]);
+    featherPos[i] = at(kFeathers[i]);
     worms[i] = sprite("EBView_Worm2.png", this, wormAt);
     feathers[i] = sprite("EBView_Feathers.png", this, featherPos[i]);
     wormMarkers[i] = marker(wormAt + Vec2(0, kWormMarkerRise), 0.5f, 20);
@@ -130,10 +132,9 @@ void EggBreakView::buildLitter() {
 
 void EggBreakView::buildWebsAndSpiders() {
   for (int i = 1; i <= spiders.size(); ++i) {
-    const size_t k = static_cast<size_t>(i - 1);
-    webs[i] = sprite(numberedPicture("EBView_Web%d.png", i), this, at(kWebs[k]));
-    webMarkers[i] = marker(at(kWebMarkers[k]), 0, 30);
-    spiders[i] = sprite(numberedPicture("EBView_Spider%d.png", i), this, at(kSpiders[k]));
+    webs[i] = sprite(numberedPicture("EBView_Web%d.png", i), this, at(kWebs[i]));
+    webMarkers[i] = marker(at(kWebMarkers[i]), 0, 30);
+    spiders[i] = sprite(numberedPicture("EBView_Spider%d.png", i), this, at(kSpiders[i]));
     const Size body = spiders[i]->getContentSize();
     spiderGlows[i] = sprite("RoundHint.png", spiders[i], {body.width / 2, body.height / 2});
     spiderGlows[i]->setScale(0.5f * scaleX, 0.5f * scaleY);
@@ -156,7 +157,7 @@ void EggBreakView::crawl(Sprite* spider, int number) {
     add(kSpider2Crawl);
   }
   spider->runAction(forever(std::move(legs)));
-  const Vec2 breath = kSpiderBreath[static_cast<size_t>(number - 1)];
+  const Vec2 breath = kSpiderBreath[number];
   spider->runAction(
       forever({ScaleTo::create(0.5f, breath.x, breath.y), ScaleTo::create(0.5f, 1, 1)}));
 }
@@ -165,14 +166,14 @@ void EggBreakView::buildTrayAndTools() {
   wormTray =
       sprite("EBView_Tray.png", this, {kWormTrayOut.x * scaleX, kWormTrayOut.y * scaleY + kRaise});
   for (int i = 1; i <= trayWorms.size(); ++i) {
-    trayWorms[i] = sprite("EBView_Worm2.png", wormTray, kTrayWorms[static_cast<size_t>(i - 1)]);
+    trayWorms[i] = sprite("EBView_Worm2.png", wormTray, kTrayWorms[i]);
     trayWorms[i]->setVisible(false);
   }
   trayWorms[1]->setTexture("EBView_Worm1.png");
   trayWorms[2]->setFlippedY(true);
 
   for (int i = 1; i <= tools.size(); ++i) {
-    const ToolPlace& place = kTools[static_cast<size_t>(i - 1)];
+    const ToolPlace& place = kTools[i];
     toolStartPos[i] = at(place.start);
     toolDockPos[i] = place.dockOnScreenBottom
                          ? Vec2(place.dock.x * scaleX, place.dock.y * scaleY + kRaise)
@@ -187,14 +188,12 @@ void EggBreakView::buildTrayAndTools() {
   basketFront->setPosition(kBasketFront);
   tools[3]->addChild(basketFront, 2);
   for (int i = 1; i <= basketLeaves.size(); ++i) {
-    basketLeaves[i] =
-        sprite("EBView_Leaves.png", basketFront, kBasketLeaves[static_cast<size_t>(i - 1)], -1);
+    basketLeaves[i] = sprite("EBView_Leaves.png", basketFront, kBasketLeaves[i], -1);
     basketLeaves[i]->setVisible(false);
   }
   basketLeaves[3]->setRotation(-60);
   for (int i = 1; i <= basketFeathers.size(); ++i) {
-    basketFeathers[i] =
-        sprite("EBView_Feathers.png", basketFront, kBasketFeathers[static_cast<size_t>(i - 1)], -1);
+    basketFeathers[i] = sprite("EBView_Feathers.png", basketFront, kBasketFeathers[i], -1);
     basketFeathers[i]->setVisible(false);
   }
   basketFeathers[1]->setFlippedX(true);
@@ -230,7 +229,7 @@ void EggBreakView::buildHeaterAndClock() {
   };
   clockFace = sprite("SRClock_Clock.png", clockLayer, onClock(kClockFace));
   for (int i = 1; i <= clockHands.size(); ++i) {
-    const Hand& hand = kClockHands[static_cast<size_t>(i - 1)];
+    const Hand& hand = kClockHands[i];
     clockHands[i] =
         sprite(numberedPicture("SRClock_Nail%d.png", i), clockLayer, onClock(hand.position));
     clockHands[i]->setAnchorPoint(hand.anchor);
@@ -242,7 +241,7 @@ void EggBreakView::buildCrackedEgg() {
   pieceTarget = sprite("EBView_Dot.png", this, at(kPieceTarget), -1);
   pieceTarget->setColor(Color3B::black());
   for (int i = 1; i <= shellPieces.size(); ++i) {
-    shellPiecePos[i] = at(kShellPieces[static_cast<size_t>(i - 1)]);
+    shellPiecePos[i] = at(kShellPieces[i]);
     shellPieces[i] = sprite(numberedPicture("EBView_BreakEgg%d.png", i), this, shellPiecePos[i], 2);
     shellPieces[i]->setVisible(false);
   }
@@ -252,7 +251,7 @@ void EggBreakView::buildCrackedEgg() {
   pieceTray->setScale(0.9f * scaleX, 0.9f * scaleY);
   pieceTray->setFlippedX(true);
   for (int i = 1; i <= Img_TrayCrackEgg.size(); ++i) {
-    const Vec2 onTray = i == 1 ? Vec2(kParked, kParked) : kTrayPieces[static_cast<size_t>(i - 2)];
+    const Vec2 onTray = i == 1 ? Vec2(kParked, kParked) : kTrayPieces[i - 1];
     Img_TrayCrackEgg[i] = sprite(numberedPicture("EBView_BreakEgg%d.png", i), pieceTray, onTray);
     Img_TrayCrackEgg[i]->setScale(0.6f * scaleX, 0.6f * scaleY);
     Img_TrayCrackEgg[i]->setVisible(false);

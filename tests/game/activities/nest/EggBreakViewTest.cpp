@@ -451,6 +451,16 @@ TEST(EggBreakView, PiecesGoBackWhenLetGoAwayAndTheThirdOnTheTrayCompletesOnce) {
   game.wait(1.0);
   EXPECT_EQ(cntAds, 1);
   EXPECT_EQ(s->piecesOnTray, 3);
+  // Replay starts a fresh nest, without an entry interstitial.
+  const int ads = count(game.hostCallNames(), "showInterstitial");
+  support::tapNode(game, s->overlay->completionButtons[0]);
+  game.tick();
+  EggBreakView* again = game.screen<EggBreakView>();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->piecesOnTray, 0);
+  EXPECT_EQ(again->stage, EggBreakView::Spiders);
+  game.wait(1.0);
+  EXPECT_EQ(count(game.hostCallNames(), "showInterstitial"), ads);
 }
 
 }  // namespace
