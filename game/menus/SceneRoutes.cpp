@@ -5,6 +5,7 @@
 #include "game/activities/babycare/MinigameView.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
+#include "game/activities/nest/EggBreakView.h"
 #include "game/activities/nest/FindBird_View1.h"
 #include "game/activities/nest/TreeCleaning.h"
 #include "game/menus/LevelScreen.h"
@@ -22,6 +23,8 @@ engine::Scene* levelScene(int level) {
       return FindTheBird::createScene();
     case 2:
       return TreeCleaning::createScene();
+    case 6:
+      return EggBreakView::createScene();
     case 7:
       return babyCareMenu();
     case 8:
