@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "game/activities/babycare/FeedView.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
+#include "game/activities/babycare/SleepView.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
 #include "game/menus/LevelScreen.h"
@@ -37,6 +38,8 @@ engine::Scene* babyCareScene(int activity) {
   switch (activity) {
     case 2:
       return FeedView::createScene();
+    case 3:
+      return SleepView::createScene();
     default:
       return nullptr;
   }
