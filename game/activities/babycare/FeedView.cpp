@@ -220,8 +220,7 @@ void FeedView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
   takeIcon(p);
 }
 
-bool FeedView::takePiece(Vec2 p) {
-  bool taken = false;
+void FeedView::takePiece(Vec2 p) {
   if (foodKind == kSolidFoods) {
     if (food6Pile->getBoundingBox().containsPoint(p)) {
       // A pile taken while it is still being poured stops growing: what is eaten is gone.
@@ -230,9 +229,8 @@ bool FeedView::takePiece(Vec2 p) {
       food6Pile->setScale(0.5f * scaleX, 0.5f * scaleY);
       eatenPiece = 1;
       storeAteFoodVal();
-      taken = true;
     }
-    return taken;
+    return;
   }
   // When pieces overlap, the last one that holds the touch is the one taken. Eaten pieces
   // (scale 0) lie where they were dropped and cannot be taken again.
@@ -242,9 +240,7 @@ bool FeedView::takePiece(Vec2 p) {
     dragStart = s->getPosition();
     eatenPiece = i;
     storeAteFoodVal();
-    taken = true;
   }
-  return taken;
 }
 
 void FeedView::takeIcon(Vec2 p) {

@@ -105,7 +105,7 @@ class FeedView : public ActivityScene {
   bool glassIsEmpty() const;
   void playLater(float delay, const std::string& file);
 
-  bool takePiece(engine::Vec2 p);
+  void takePiece(engine::Vec2 p);
   void takeIcon(engine::Vec2 p);
   bool dropGlass();
   bool dropPiece();
