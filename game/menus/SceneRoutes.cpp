@@ -1,8 +1,10 @@
 #include "game/menus/SceneRoutes.h"
 
 #include "engine/scene/Scene.h"
+#include "game/activities/babycare/FeedView.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/activities/babycare/MinigameView.h"
+#include "game/activities/babycare/SleepView.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
 #include "game/activities/nest/EggBreakView.h"
@@ -46,6 +48,10 @@ engine::Scene* babyCareScene(int activity) {
   switch (activity) {
     case 4:
       return MinigameView::createScene();
+    case 2:
+      return FeedView::createScene();
+    case 3:
+      return SleepView::createScene();
     default:
       return nullptr;
   }
