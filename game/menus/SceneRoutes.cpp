@@ -46,12 +46,12 @@ engine::Scene* replayScene(int level) {
 
 engine::Scene* babyCareScene(int activity) {
   switch (activity) {
-    case 4:
-      return MinigameView::createScene();
     case 2:
       return FeedView::createScene();
     case 3:
       return SleepView::createScene();
+    case 4:
+      return MinigameView::createScene();
     default:
       return nullptr;
   }
