@@ -1,6 +1,7 @@
 #include "game/menus/SceneRoutes.h"
 
 #include "engine/scene/Scene.h"
+#include "game/activities/babycare/BathView.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
@@ -34,6 +35,8 @@ engine::Scene* replayScene(int level) {
 
 engine::Scene* babyCareScene(int activity) {
   switch (activity) {
+    case 1:
+      return BathView::createScene();
     default:
       return nullptr;
   }
