@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/effects/ParticleSystem.h"
@@ -11,7 +12,6 @@
 #include "game/activities/babycare/BathView.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/app/GameState.h"
-#include "game/menus/ExitPopoupView.h"
 #include "game/menus/SceneRoutes.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
@@ -75,16 +75,17 @@ void rubUntilTheStepEnds(Game& game, BathView* s) {
   const int step = s->bathStep;
   int jiggle = 0;
   const auto rubAt = [&](Vec2 p) { moveAt(game, p + Vec2(jiggle++ % 2 ? 1.0f : -1.0f, 0)); };
-  for (int guard = 0; s->bathStep == step && guard < 2000; ++guard) {
-    if (step == BathView::kShower) {
-      rubAt({450, 650});
-      continue;
-    }
-    for (engine::Sprite* patch : s->foam) {
-      while (s->bathStep == step &&
-             (step == BathView::kSoap ? patch->getTag() != 1 : patch->getOpacity() == 255)) {
-        rubAt(patch->getPosition() - Vec2(0, 50));
-      }
+  if (step == BathView::kShower) {
+    for (int moves = 0; moves < 200 && s->bathStep == step; ++moves) rubAt({450, 650});
+    return;
+  }
+  for (engine::Sprite* patch : s->foam) {
+    // A patch takes 26 soap moves or 2 brush moves; the cap keeps a broken rule from hanging.
+    for (int moves = 0;
+         moves < 100 && s->bathStep == step &&
+         (step == BathView::kSoap ? patch->getTag() != 1 : patch->getOpacity() == 255);
+         ++moves) {
+      rubAt(patch->getPosition() - Vec2(0, 50));
     }
   }
 }
