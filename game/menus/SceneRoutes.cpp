@@ -1,6 +1,7 @@
 #include "game/menus/SceneRoutes.h"
 
 #include "engine/scene/Scene.h"
+#include "game/activities/babycare/BathView.h"
 #include "game/activities/babycare/FeedView.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/activities/babycare/MinigameView.h"
@@ -46,6 +47,8 @@ engine::Scene* replayScene(int level) {
 
 engine::Scene* babyCareScene(int activity) {
   switch (activity) {
+    case 1:
+      return BathView::createScene();
     case 2:
       return FeedView::createScene();
     case 3:
