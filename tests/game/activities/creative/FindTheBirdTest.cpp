@@ -58,7 +58,7 @@ TEST(FindTheBird, FrameAndLayout) {
   EXPECT_EQ(s->treeHouse->getAnchorPoint(), engine::Vec2(0.5f, 0));
   EXPECT_EQ(s->miniGamePopup->getLocalZOrder(), 100);
   EXPECT_FLOAT_EQ(s->miniGamePopup->getScale(), 0);
-  EXPECT_EQ(s->miniGamePopup->popupTitle->getString(), "LEVEL COMPLETE!");
+  EXPECT_EQ(s->miniGamePopup->popupTitle->getString(), "LEVEL FAILED!");  // shown at game over
   EXPECT_EQ(s->miniGamePopup->popupButtons[1]->getPosition(), engine::Vec2(507, 238));
   // The ring marks the owl until the first accepted tap.
   EXPECT_EQ(s->hintLayer->ringHint->getPosition(), s->owl->getPosition());
