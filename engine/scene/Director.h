@@ -13,7 +13,8 @@
 //
 // From the moment a scene change is asked for, the outgoing scene does no more work: none of its
 // actions, per-frame updates or timers that have not yet run in that frame run (the callback that
-// asked finishes normally), and no more input reaches it. Whatever it had left to do was meant for
+// asked finishes normally, and so does the step of an action that asked), and no more input
+// reaches it. Whatever it had left to do was meant for
 // a screen that is going away, and must not act on state the incoming scene has set up.
 //
 // A stopped director (the app in the background) takes no input: what was queued is dropped,
