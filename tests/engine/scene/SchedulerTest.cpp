@@ -164,6 +164,7 @@ TEST(Director, TheOutgoingSceneDoesNoMoreWorkOnceAReplacementIsAskedFor) {
     fx.scene()->addChild(first);
     fx.scene()->addChild(asker);
     fx.scene()->addChild(last);
+    const RefHolder<Worker> keepFirst(first), keepLast(last);  // read after their scene is gone
     std::uint64_t askedIn = 0;
     bool callbackFinished = false;
     auto ask = [&] {
@@ -211,6 +212,7 @@ TEST(Director, AReplacementAskedBetweenFramesStopsTheNextFramesWork) {
   support::EngineFixture fx;
   Worker* w = Worker::create();
   fx.scene()->addChild(w);
+  const RefHolder<Worker> keep(w);
   int fired = 0;
   w->schedule([&](float) { ++fired; }, 0.0f, "every frame");
   w->runAction(MoveBy::create(1.0f, {60, 0}));
