@@ -95,8 +95,6 @@ class Director {
   // The picture fades through black over `seconds`; no input reaches any scene meanwhile.
   void replaceSceneWithFade(Scene* scene, float seconds);
   Scene* getRunningScene() const { return running_; }
-  // True from a scene change request until the new scene has entered.
-  bool hasPendingScene() const { return hasPending_; }
   // The scene that is fading out (drawn during the first half of a fade), if any.
   Scene* getFadingOutScene() const { return fadingOut_; }
   bool isFading() const { return fadeDuration_ > 0; }
