@@ -67,6 +67,12 @@ void EventDispatcher::forgetTouches() {
   claims_.clear();
 }
 
+void EventDispatcher::cancelTouches(Node* root) {
+  std::vector<std::pair<int, Vec2>> down;
+  for (const auto& [id, t] : touches_) down.emplace_back(id, t.location);
+  for (const auto& [id, at] : down) dispatchTouch(TouchPhase::Cancelled, id, at, root);
+}
+
 void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Node* root) {
   if (phase == TouchPhase::Began) {
     Touch t;

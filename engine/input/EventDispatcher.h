@@ -80,6 +80,8 @@ class EventDispatcher {
   void dispatchKey(int keyCode, bool released, Node* root);
   // Ends every touch in progress with a cancel (scene change) without calling anyone.
   void forgetTouches();
+  // Ends every touch in progress with a cancel at its last location, delivered as any other.
+  void cancelTouches(Node* root);
 
   std::size_t listenerCount() const { return listeners_.size(); }
 

@@ -114,11 +114,26 @@ std::uint64_t Director::firstTickForNewWork() const {
 }
 
 void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
+  if (!animating_) return;  // in the background: no touches reach the app
   input_.push_back({false, phase, id, designPoint, 0, false});
 }
 
 void Director::queueKey(int keyCode, bool released) {
+  if (!animating_) return;
   input_.push_back({true, TouchPhase::Began, 0, {}, keyCode, released});
+}
+
+void Director::stopAnimation() {
+  animating_ = false;
+  input_.clear();
+  // A touch that is down ends here, with a cancel, where it last was. Its listeners hear it only
+  // when input could reach the scene now; otherwise the touch is just forgotten.
+  if (running_ && !ended_ && !hasPending_ && !isFading() && !inTick_) {
+    RefHolder<Scene> keep(running_);
+    dispatcher_.cancelTouches(running_);
+  } else {
+    dispatcher_.forgetTouches();
+  }
 }
 
 void Director::collect(Node* n, std::vector<Node*>& out) const {
@@ -148,22 +163,27 @@ void Director::tick(float dt) {
   pastInput_ = true;
   time_ += dt;
 
-  if (running_ && !ended_) {
+  // Steps 2 to 4 stop as soon as a scene change is asked for (before them, or by any of the work
+  // they run): the outgoing scene's remaining work in this frame does not happen.
+  if (running_ && !ended_ && !hasPending_) {
     RefHolder<Scene> keep(running_);
     std::vector<Node*> nodes;
     collect(running_, nodes);
     for (Node* n : nodes) n->retain();
     // 2. Actions.
     for (Node* n : nodes) {
-      if (n->isRunning()) n->stepActions(dt, tickCount_);
+      if (hasPending_) break;
+      if (n->isRunning()) n->stepActions(dt, tickCount_, hasPending_);
     }
     // 3. Per-frame updates.
     for (Node* n : nodes) {
+      if (hasPending_) break;
       if (n->isRunning() && n->isUpdateScheduled()) n->update(dt);
     }
     // 4. Timers.
     for (Node* n : nodes) {
-      if (n->isRunning()) n->stepTimers(dt, tickCount_);
+      if (hasPending_) break;
+      if (n->isRunning()) n->stepTimers(dt, tickCount_, hasPending_);
     }
     for (Node* n : nodes) n->release();
   }

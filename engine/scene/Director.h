@@ -10,6 +10,15 @@
 //   6. drain the release pool (the safe point: nodes and actions nobody keeps are destroyed).
 // The front end then draws. Work started while delivering input (an action run by a touch
 // handler) advances in the same frame; work started later in the frame advances from the next.
+//
+// From the moment a scene change is asked for, the outgoing scene does no more work: none of its
+// actions, per-frame updates or timers that have not yet run in that frame run (the callback that
+// asked finishes normally, and so does the step of an action that asked), and no more input
+// reaches it. Whatever it had left to do was meant for
+// a screen that is going away, and must not act on state the incoming scene has set up.
+//
+// A stopped director (the app in the background) takes no input: what was queued is dropped,
+// touches that are down are cancelled, and input queued while it is stopped is dropped too.
 #pragma once
 
 #include <cstdint>
@@ -96,8 +105,9 @@ class Director {
 
   void end();
   bool hasEnded() const { return ended_; }
-  // Background / foreground: a stopped director's tick does nothing.
-  void stopAnimation() { animating_ = false; }
+  // Background / foreground: a stopped director's tick does nothing. Stopping drops the queued
+  // input and cancels, at once, every touch that is down (a backgrounded app gets no touches).
+  void stopAnimation();
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
 

@@ -212,12 +212,13 @@ Action* Node::getActionByTag(int tag) const {
 
 int Node::getNumberOfRunningActions() const { return static_cast<int>(actions_.size()); }
 
-void Node::stepActions(float dt, std::uint64_t tick) {
+void Node::stepActions(float dt, std::uint64_t tick, const bool& halt) {
   if (actions_.empty()) return;
   std::vector<RunningAction> snapshot = actions_;
   for (auto& ra : snapshot) ra.action->retain();
   RefHolder<Node> keep(this);
   for (auto& ra : snapshot) {
+    if (halt) break;
     if (ra.firstTick > tick || ra.action->isStopped()) continue;
     const float left = ra.action->step(dt);
     if (left >= 0 && !ra.action->isStopped()) stopAction(ra.action);
@@ -283,13 +284,14 @@ bool Node::isScheduled(const std::string& key) const {
                      [&](const Timer& t) { return t.key == key && !t.dead; });
 }
 
-void Node::stepTimers(float dt, std::uint64_t tick) {
+void Node::stepTimers(float dt, std::uint64_t tick, const bool& halt) {
   std::erase_if(timers_, [](const Timer& x) { return x.dead; });
   if (timers_.empty()) return;
   RefHolder<Node> keep(this);
   std::vector<std::uint64_t> serials;
   for (const auto& t : timers_) serials.push_back(t.serial);
   for (std::uint64_t serial : serials) {
+    if (halt) break;
     auto find = [&]() -> Timer* {
       for (auto& t : timers_) {
         if (t.serial == serial && !t.dead) return &t;
@@ -299,7 +301,7 @@ void Node::stepTimers(float dt, std::uint64_t tick) {
     Timer* t = find();
     if (!t || t->firstTick > tick) continue;
     t->elapsed += dt;
-    for (int guard = 0; guard < 1000; ++guard) {
+    for (int guard = 0; guard < 1000 && !halt; ++guard) {
       t = find();
       if (!t) break;
       const float target = t->waitingForDelay ? t->delay : t->interval;

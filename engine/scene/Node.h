@@ -164,8 +164,10 @@ class Node : public Ref {
   virtual bool clipsChildren() const { return false; }
 
   // --- Engine internals (the director's frame) -------------------------------------------------
-  void stepActions(float dt, std::uint64_t tick);
-  void stepTimers(float dt, std::uint64_t tick);
+  // Each stops before the next action or timer as soon as `halt` turns true (the director sets it
+  // when a scene change is asked for, so the outgoing scene does no more work).
+  void stepActions(float dt, std::uint64_t tick, const bool& halt);
+  void stepTimers(float dt, std::uint64_t tick, const bool& halt);
 
  protected:
   // For subclasses that manage their own children container (scroll view).

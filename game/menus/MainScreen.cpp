@@ -124,11 +124,12 @@ bool MainScreen::init() {
   titleWords[2]->setScale(1, 0);
   titleWords[2]->setAnchorPoint({0.5f, 1.0f});
 
+  // The flock flaps its wings once as each pass across the sky begins, then glides.
   birdFlock = place("Ms_GroupBird1.png", 387, 652);
-  birdFlock->runAction(
-      RepeatForever::create(FrameAnimation::create("Ms_GroupBird%d.png", 1, 2, 0.1f)));
-  birdFlock->runAction(forever({MoveTo::create(5.0f, {-50 * scaleX, 652}), Hide::create(),
-                                Place::create({950 * scaleX, 680 * scaleY}), Show::create()}));
+  birdFlock->runAction(RepeatForever::create(Spawn::create(
+      FrameAnimation::create("Ms_GroupBird%d.png", 1, 2, 0.1f),
+      Sequence::create(MoveTo::create(5.0f, {-50 * scaleX, 652}), Hide::create(),
+                       Place::create({950 * scaleX, 680 * scaleY}), Show::create()))));
 
   scheduleOnce([this](float) { func_BtnEffect(); }, 4.0f, "func_BtnEffect");
 

@@ -207,6 +207,35 @@ class TouchInput {
   int nextFinger_ = 1;
 };
 
+// The rendering context the game asks for, as SDL's OpenGL renderers take it: they create their
+// context from these attributes (a software renderer has no context and ignores them).
+void requestContext(const engine::ContextAttributes& a) {
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.red);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.green);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blue);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alpha);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, a.depth);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, a.stencil);
+}
+
+// The renderer's name and, for an OpenGL one, the sizes its context has.
+std::string describeRenderer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return "unknown";
+  std::string text = info.name;
+  if (text.rfind("opengl", 0) != 0) return text;
+  const std::pair<const char*, SDL_GLattr> sizes[] = {
+      {"red", SDL_GL_RED_SIZE},     {"green", SDL_GL_GREEN_SIZE}, {"blue", SDL_GL_BLUE_SIZE},
+      {"alpha", SDL_GL_ALPHA_SIZE}, {"depth", SDL_GL_DEPTH_SIZE}, {"stencil", SDL_GL_STENCIL_SIZE}};
+  text += ", context";
+  for (const auto& [name, attr] : sizes) {
+    int v = 0;
+    text += std::string(" ") + name + " " +
+            (SDL_GL_GetAttribute(attr, &v) == 0 ? std::to_string(v) : "?");
+  }
+  return text;
+}
+
 bool isBackKey(SDL_Keycode k) {
   return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
 }
@@ -236,6 +265,10 @@ int runDesktop(const DesktopOptions& options) {
   if (!sdl.ttf) say(std::string("cannot start SDL_ttf, texts will not show: ") + TTF_GetError());
   sdl.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
 
+  // The game says which rendering context it wants before its window and renderer exist.
+  AppDelegate app;
+  requestContext(app.contextAttributes());
+
   const Uint32 flags =
       SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   sdl.window = SDL_CreateWindow("Featherkin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
@@ -245,16 +278,18 @@ int runDesktop(const DesktopOptions& options) {
     return 1;
   }
   sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!sdl.renderer) {
+    // No accelerated context with those attributes: any context draws the game as well.
+    SDL_GL_ResetAttributes();
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+  }
   if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl.renderer) {
     say(std::string("cannot draw into the window: ") + SDL_GetError());
     return 1;
   }
 
-  if (options.showLog) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(sdl.renderer, &info) == 0) say(std::string("renderer ") + info.name);
-  }
+  if (options.showLog) say("renderer " + describeRenderer(sdl.renderer));
 
   const std::string assetDir = engine::assetDirectory();
   FontLibrary fonts;
@@ -306,7 +341,6 @@ int runDesktop(const DesktopOptions& options) {
     TouchInput touches(director, sdl.window);
 
     {
-      AppDelegate app;
       app.applicationDidFinishLaunching();
       engine::ReleasePool::instance().drain();
 
@@ -463,6 +497,11 @@ int runDesktop(const DesktopOptions& options) {
       }
       host.stopSpeech();
     }
+    // Teardown: the scenes go first, while everything they may reach still stands; what the
+    // runtime logs as it closes (the settings store's last save, when it fails) is shown even
+    // without --log.
+    runtime.director().purge();
+    if (!options.showLog) runtime.log().addSink(say);
     runtimePtr = nullptr;
   }
   Mix_Quit();

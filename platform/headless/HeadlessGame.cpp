@@ -127,6 +127,13 @@ HeadlessGame::~HeadlessGame() {
     runtime_->audio().setObserver(nullptr);
   }
   app_.reset();
+  if (runtime_) {
+    // The scenes go while everything they may reach still stands.
+    runtime_->director().purge();
+    // What the runtime writes while it is torn down (the settings store's last save and its
+    // "could not save" line) is still traced, at the time the game stopped.
+    endTime_ = runtime_->director().getTime();
+  }
   runtime_.reset();
   if (!tempDir_.empty()) {
     std::error_code ec;
@@ -151,7 +158,7 @@ void HeadlessGame::emit(const std::string& kind, const std::string& details) {
   if (sink_) sink_(line);
 }
 
-double HeadlessGame::time() const { return runtime_->director().getTime(); }
+double HeadlessGame::time() const { return runtime_ ? runtime_->director().getTime() : endTime_; }
 bool HeadlessGame::ended() const { return runtime_->director().hasEnded(); }
 
 void HeadlessGame::tick() {

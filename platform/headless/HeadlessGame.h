@@ -109,6 +109,7 @@ class HeadlessGame {
   std::vector<HostCall> hostCalls_;
   std::vector<std::string> audioCalls_;
   bool booted_ = false;
+  double endTime_ = 0;  // the game time at teardown, once the runtime is going
 };
 
 // "TEXT" with " and \ escaped.

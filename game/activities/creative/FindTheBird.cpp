@@ -72,8 +72,10 @@ void FindTheBird::buildContent() {
   treeHouse->setScale(scaleAvg);
   worldLayer->addChild(treeHouse, 0);
 
+  // The popup comes up only when the owl has sunk (a landing shows the overlay's completion popup
+  // instead), so it tells the child the flight failed.
   MiniGamePopupStyle style;
-  style.title = "LEVEL COMPLETE!";
+  style.title = "LEVEL FAILED!";
   style.buttonY = {237, 238, 240};
   style.closeShown = true;
   style.replay = &FindTheBird::createScene;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/actions/Action.h"
+#include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/Harness.h"
 
@@ -128,6 +129,102 @@ TEST(Director, FadeBlocksInputAndReleasesTheOldSceneAtItsEnd) {
   EXPECT_EQ(touches, 1);
 }
 
+// A node that records in which frame each kind of its work last ran.
+class Worker : public Node {
+ public:
+  static Worker* create() { return createAndInit<Worker>(); }
+  std::uint64_t updatedIn = 0, timerFiredIn = 0;
+  void update(float) override { updatedIn = Runtime::current()->director().getTickCount(); }
+};
+
+// Who asks for the scene change in frame 30: a touch handler, an action or a timer of the node
+// drawn between `first` and `last`. Whatever of the outgoing scene's work was still due in that
+// frame after the request does not run; what ran before it did.
+struct ReplacementCase {
+  const char* asker;
+  bool firstMoved, lastMoved, updated, firstTimer, lastTimer;
+};
+
+TEST(Director, TheOutgoingSceneDoesNoMoreWorkOnceAReplacementIsAskedFor) {
+  const ReplacementCase cases[] = {
+      {"input", false, false, false, false, false},
+      {"action", true, false, false, false, false},
+      {"timer", true, true, true, true, false},
+  };
+  constexpr std::uint64_t kFrame = 30;  // 0.5 s
+  for (const ReplacementCase& c : cases) {
+    SCOPED_TRACE(c.asker);
+    support::EngineFixture fx;
+    Director& d = fx.director();
+    const std::uint64_t start = d.getTickCount();
+    Scene* next = nullptr;
+    Worker* first = Worker::create();
+    Node* asker = Node::create();
+    Worker* last = Worker::create();
+    fx.scene()->addChild(first);
+    fx.scene()->addChild(asker);
+    fx.scene()->addChild(last);
+    const RefHolder<Worker> keepFirst(first), keepLast(last);  // read after their scene is gone
+    std::uint64_t askedIn = 0;
+    bool callbackFinished = false;
+    auto ask = [&] {
+      askedIn = d.getTickCount();
+      next = Scene::create();
+      d.replaceScene(next);
+      callbackFinished = true;
+    };
+    for (Worker* w : {first, last}) {
+      w->runAction(MoveBy::create(10.0f, {600, 0}));  // one point a frame
+      w->scheduleUpdate();
+      w->scheduleOnce([w, &d](float) { w->timerFiredIn = d.getTickCount(); }, 0.5f, "due");
+    }
+    const std::string how = c.asker;
+    if (how == "action") {
+      asker->runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create(ask)));
+    } else if (how == "timer") {
+      asker->scheduleOnce([&](float) { ask(); }, 0.5f, "ask");
+    } else {
+      auto l = std::make_shared<TouchAllAtOnceListener>();
+      l->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) { ask(); };
+      d.getEventDispatcher().addListenerWithSceneGraphPriority(l, asker);
+    }
+    fx.tick(static_cast<int>(kFrame) - 1);
+    const float firstX = first->getPositionX(), lastX = last->getPositionX();
+    ASSERT_NEAR(firstX, kFrame - 1, 0.01);
+    if (how == "input") {
+      fx.touch(TouchPhase::Began, 10, 10);
+    } else {
+      fx.tick();
+    }
+    ASSERT_EQ(askedIn, start + kFrame);
+    EXPECT_TRUE(callbackFinished);
+    EXPECT_EQ(d.getRunningScene(), next);
+    EXPECT_EQ(first->getPositionX() > firstX, c.firstMoved);
+    EXPECT_EQ(last->getPositionX() > lastX, c.lastMoved);
+    EXPECT_EQ(first->updatedIn == askedIn && last->updatedIn == askedIn, c.updated);
+    EXPECT_EQ(first->timerFiredIn == askedIn, c.firstTimer);
+    EXPECT_EQ(last->timerFiredIn == askedIn, c.lastTimer);
+  }
+}
+
+// A request made between frames: the next frame runs none of the outgoing scene's work.
+TEST(Director, AReplacementAskedBetweenFramesStopsTheNextFramesWork) {
+  support::EngineFixture fx;
+  Worker* w = Worker::create();
+  fx.scene()->addChild(w);
+  const RefHolder<Worker> keep(w);
+  int fired = 0;
+  w->schedule([&](float) { ++fired; }, 0.0f, "every frame");
+  w->runAction(MoveBy::create(1.0f, {60, 0}));
+  fx.tick();
+  EXPECT_EQ(fired, 1);
+  const float x = w->getPositionX();
+  fx.director().replaceScene(Scene::create());
+  fx.tick();
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(w->getPositionX(), x);
+}
+
 TEST(Director, StoppedAnimationFreezesTheGame) {
   support::EngineFixture fx;
   Sprite* s = Sprite::create("RoundHint.png");
@@ -140,6 +237,50 @@ TEST(Director, StoppedAnimationFreezesTheGame) {
   fx.director().startAnimation();
   fx.tickSeconds(0.5);
   EXPECT_NEAR(s->getPositionX(), 60, 0.01);
+}
+
+// In the background the app gets no touches: what was queued is dropped, a touch that is down is
+// cancelled where it last was, and nothing queued while stopped arrives after the return.
+TEST(Director, StoppingDropsQueuedInputAndCancelsTouchesThatAreDown) {
+  support::EngineFixture fx;
+  Director& d = fx.director();
+  std::vector<std::string> heard;
+  auto l = std::make_shared<TouchOneByOneListener>();
+  auto note = [&](const char* what) {
+    return [&heard, what](Touch* t, Event*) {
+      heard.push_back(what + std::to_string(t->id) + "@" +
+                      std::to_string(static_cast<int>(t->location.x)));
+    };
+  };
+  l->onTouchBegan = [&](Touch* t, Event* e) {
+    note("began")(t, e);
+    return true;
+  };
+  l->onTouchMoved = note("moved");
+  l->onTouchEnded = note("ended");
+  l->onTouchCancelled = note("cancelled");
+  d.getEventDispatcher().addListenerWithSceneGraphPriority(l, fx.scene());
+  auto keys = std::make_shared<KeyboardListener>();
+  int keysHeard = 0;
+  keys->onKeyReleased = [&](int, Event*) { ++keysHeard; };
+  d.getEventDispatcher().addListenerWithSceneGraphPriority(keys, fx.scene());
+
+  fx.touch(TouchPhase::Began, 10, 10, 1);
+  fx.touch(TouchPhase::Moved, 20, 10, 1);
+  d.queueTouch(TouchPhase::Moved, 1, {30, 10});  // queued, not yet delivered
+  d.queueTouch(TouchPhase::Began, 2, {40, 10});
+  d.stopAnimation();
+  EXPECT_EQ(heard, (std::vector<std::string>{"began1@10", "moved1@20", "cancelled1@20"}));
+  d.queueTouch(TouchPhase::Began, 3, {50, 10});
+  d.queueKey(keys::kBack, true);
+  fx.tick();
+  d.startAnimation();
+  fx.tick(3);
+  fx.touch(TouchPhase::Ended, 30, 10, 1);  // the end of a touch already cancelled
+  EXPECT_EQ(heard.size(), 3u);
+  EXPECT_EQ(keysHeard, 0);
+  fx.touch(TouchPhase::Began, 60, 10, 4);
+  EXPECT_EQ(heard.back(), "began4@60");
 }
 
 TEST(Nodes, DrawOrderBoundingBoxAndSpaces) {

@@ -75,6 +75,40 @@ TEST(Title, IdleAnimationsStartAtFourSeconds) {
   EXPECT_FALSE(s->princessClosedEyes->isVisible() && s->smallOwlEyes->isVisible());
 }
 
+// The flock flaps once at the start of each pass across the sky (one frame change, then the
+// second picture holds), and flies each pass from where it was placed to the left edge.
+TEST(Title, TheFlockFlapsOncePerPass) {
+  Game game;
+  while (!game.screen<MainScreen>()) game.tick();
+  const engine::Sprite* flock = game.screen<MainScreen>()->birdFlock;
+  struct Change {
+    double time;
+    std::string picture;
+    float x;
+  };
+  std::vector<Change> changes;
+  std::string shown = flock->getPictureName();
+  const double start = game.time();
+  float leftMost = flock->getPositionX();
+  for (int i = 0; i < 590; ++i) {  // two passes, short of the third
+    game.tick();
+    leftMost = std::min(leftMost, flock->getPositionX());
+    if (flock->getPictureName() != shown) {
+      shown = flock->getPictureName();
+      changes.push_back({game.time() - start, shown, flock->getPositionX()});
+    }
+  }
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_NEAR(changes[0].time, 0.1, 0.02);
+  EXPECT_EQ(changes[0].picture, "Ms_GroupBird2.png");
+  EXPECT_NEAR(changes[1].time, 5.0, 0.02);  // the second pass begins, from the right
+  EXPECT_EQ(changes[1].picture, "Ms_GroupBird1.png");
+  EXPECT_GT(changes[1].x, 940);
+  EXPECT_NEAR(changes[2].time, 5.1, 0.02);
+  EXPECT_LT(leftMost, -45);  // each pass reaches the left edge, at -50
+  EXPECT_TRUE(flock->isVisible());
+}
+
 Game& toMap(Game& game) {
   toTitle(game);
   game.tap(785, 154);

@@ -57,6 +57,37 @@ TEST(Window, PlaysAScriptedVisitToTheLevelMapAndExitsCleanly) {
   EXPECT_NE(r.err.find("PlayTextToSpeech \"Select A Level\""), std::string::npos) << r.err;
 }
 
+// The window's OpenGL renderer is made with the context the game asks for.
+TEST(Window, TheRendererHasTheContextTheGameAsksFor) {
+  const WindowRun r = runWindow({"--mute", "--log"}, "wait 0.2\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const auto at = r.err.find("featherkin: renderer ");
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+  if (line.find("renderer opengl") == std::string::npos) {
+    GTEST_SKIP() << "no OpenGL renderer here: " << line;
+  }
+  EXPECT_NE(line.find("context red 8 green 8 blue 8 alpha 8 depth 24 stencil 8"), std::string::npos)
+      << line;
+}
+
+// A store that cannot be saved: the window closes cleanly and says so, and what stands where the
+// store should go is left alone.
+TEST(Window, AStoreThatCannotBeSavedEndsCleanlyAndSaysSo) {
+  support::TempDir dir;
+  const auto blocker = dir.file("file");
+  std::ofstream(blocker) << "not a folder";
+  const std::string store = (blocker / "settings.json").string();
+  const WindowRun r = runWindow({"--mute", "--settings", store}, "wait 0.5\n");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("featherkin: settings: could not save \"" + store), std::string::npos)
+      << r.err;
+  std::ifstream in(blocker);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "not a folder");
+}
+
 TEST(Window, MutedRunWithABadScriptStopsBeforeOpeningAWindow) {
   const WindowRun r = runWindow({"--mute"}, "wait 1\nfly 3 4\n");
   EXPECT_EQ(r.exitCode, 2);

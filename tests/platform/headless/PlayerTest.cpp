@@ -1,7 +1,10 @@
 // The scripted player end to end: its trace, its exit codes and its store.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/Harness.h"
 
@@ -48,6 +51,52 @@ TEST(Player, BadOptionsAndCorruptStore) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_NE(r.err.find(path.string()), std::string::npos);
   EXPECT_NE(r.out.find("isStartedFirstTime=1"), std::string::npos);
+}
+
+// A store that cannot be saved: the game plays on, the last save at exit fails with its line in
+// the trace (the player's last line, at the time the game stopped), the player exits 0 and
+// whatever stands where the store should go is left as it was.
+TEST(Player, AStoreThatCannotBeSavedEndsCleanly) {
+  support::TempDir dir;
+  const auto blocker = dir.file("file");  // a regular file where the store's folder should be
+  std::ofstream(blocker) << "not a folder";
+  const std::string store = (blocker / "settings.json").string();
+  const struct {
+    const char* script;
+    const char* endTime;
+  } cases[] = {{"", "0.000"}, {"wait 1\n", "1.000"}, {"wait 1\nend\n", "1.000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    const auto r = support::runSim({"--settings", store}, c.script);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string last = std::string(c.endTime) + " log settings: could not save \"" + store;
+    const auto at = r.out.rfind('\n', r.out.size() - 2);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(r.out.compare(at + 1, last.size(), last), 0) << r.out.substr(at + 1);
+    std::ifstream in(blocker);
+    std::string kept;
+    std::getline(in, kept);
+    EXPECT_EQ(kept, "not a folder");
+  }
+}
+
+TEST(Player, AStoreInAFolderThatCannotBeWrittenKeepsItsFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  support::TempDir dir;
+  const auto folder = dir.file("locked");
+  std::filesystem::create_directory(folder);
+  const auto store = folder / "settings.json";
+  const std::string before = "{\n  \"isFirstTime\": true\n}\n";
+  std::ofstream(store) << before;
+  std::filesystem::permissions(
+      folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto r = support::runSim({"--settings", store.string()}, "wait 1\n");
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("1.000 log settings: could not save"), std::string::npos);
+  std::stringstream after;
+  after << std::ifstream(store).rdbuf();
+  EXPECT_EQ(after.str(), before);
 }
 
 TEST(Player, GlobalsLineAndEndOfScript) {

@@ -58,7 +58,7 @@ TEST(FindTheBird, FrameAndLayout) {
   EXPECT_EQ(s->treeHouse->getAnchorPoint(), engine::Vec2(0.5f, 0));
   EXPECT_EQ(s->miniGamePopup->getLocalZOrder(), 100);
   EXPECT_FLOAT_EQ(s->miniGamePopup->getScale(), 0);
-  EXPECT_EQ(s->miniGamePopup->popupTitle->getString(), "LEVEL COMPLETE!");
+  EXPECT_EQ(s->miniGamePopup->popupTitle->getString(), "LEVEL FAILED!");  // shown at game over
   EXPECT_EQ(s->miniGamePopup->popupButtons[1]->getPosition(), engine::Vec2(507, 238));
   // The ring marks the owl until the first accepted tap.
   EXPECT_EQ(s->hintLayer->ringHint->getPosition(), s->owl->getPosition());
@@ -165,6 +165,36 @@ TEST(FindTheBird, GameOverSevenSecondsAfterTheLastAcceptedTap) {
   EXPECT_EQ(s->worldLayer->getNumberOfRunningActions(), 0);
   game.wait(0.4);
   EXPECT_FLOAT_EQ(s->miniGamePopup->getScale(), 1.0f);
+}
+
+// Taps made while the app is in the background, or queued just before it went there, never
+// reach the level; a touch that was down then is cancelled.
+TEST(FindTheBird, TouchesAroundTheBackgroundAreNotPlayedOnReturn) {
+  Game game(later());
+  FindTheBird* s = play(game);
+  const engine::Vec2 owl = s->owl->getPosition();
+  engine::Director& d = game.runtime().director();
+  d.queueTouch(engine::TouchPhase::Began, 0, owl);
+  d.queueTouch(engine::TouchPhase::Ended, 0, owl);
+  game.background();
+  tapNode(game, s->owl);
+  game.foreground();
+  game.wait(1);
+  EXPECT_FLOAT_EQ(s->worldLayer->getPositionX(), 0);
+  EXPECT_EQ(s->owl->getPosition(), owl);
+  // Down when the app left: the owl answers a touch as it goes down, so that one flap stands;
+  // the touch ends there, and its lift after the return is not played.
+  game.down(owl.x, owl.y);
+  game.background();
+  game.foreground();
+  const auto mark = game.mark();
+  game.up(owl.x, owl.y);
+  game.wait(0.6);
+  EXPECT_FLOAT_EQ(s->worldLayer->getPositionX(), 100);
+  EXPECT_TRUE(game.traceSince(mark, "log").empty());  // a lift logs where it was
+  tapNode(game, s->owl);                              // and the level takes taps as before
+  game.wait(0.6);
+  EXPECT_FLOAT_EQ(s->worldLayer->getPositionX(), 200);
 }
 
 // Ends a game with one tap and waits until the popup is shown.
