@@ -4,6 +4,7 @@
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
+#include "game/activities/creative/RoomDecoration.h"
 #include "game/menus/LevelScreen.h"
 #include "game/menus/MainScreen.h"
 
@@ -17,6 +18,8 @@ engine::Scene* levelScene(int level) {
   switch (level) {
     case 1:
       return FindTheBird::createScene();
+    case 3:
+      return RoomDecoration::createScene();
     case 7:
       return babyCareMenu();
     case 9:
