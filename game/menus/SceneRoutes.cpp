@@ -3,6 +3,7 @@
 #include "engine/scene/Scene.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/activities/creative/BirdTraining.h"
+#include "game/activities/creative/DancingView.h"
 #include "game/activities/creative/FindTheBird.h"
 #include "game/activities/creative/RoomDecoration.h"
 #include "game/menus/LevelScreen.h"
@@ -20,6 +21,8 @@ engine::Scene* levelScene(int level) {
       return FindTheBird::createScene();
     case 3:
       return RoomDecoration::createScene();
+    case 4:
+      return DancingView::createScene();
     case 7:
       return babyCareMenu();
     case 9:
