@@ -4,6 +4,7 @@
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/DancingView.h"
+#include "game/activities/creative/Dressup.h"
 #include "game/activities/creative/FindTheBird.h"
 #include "game/activities/creative/RoomDecoration.h"
 #include "game/menus/LevelScreen.h"
@@ -23,6 +24,8 @@ engine::Scene* levelScene(int level) {
       return RoomDecoration::createScene();
     case 4:
       return DancingView::createScene();
+    case 5:
+      return Dressup::createScene();
     case 7:
       return babyCareMenu();
     case 9:
