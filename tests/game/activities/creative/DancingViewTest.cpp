@@ -92,8 +92,8 @@ TEST(DancingView, ItemsWaitOneAndAHalfSecondsAtEveryOpening) {
   }
   // A close tapped in the middle of the fade-in leaves the items at 254 for good.
   tapNode(game, s->panel.mainButtons[5]);
-  game.wait(1.2);
-  game.wait(0.3);  // the close button is back at 255
+  game.wait(1.2);  // the close button is back at 255, the items still fading
+  ASSERT_EQ(item(s, 5, 1)->getNumberOfRunningActions(), 1);
   tapNode(game, s->panel.panelClose);
   game.wait(1.0);
   EXPECT_EQ(item(s, 5, 1)->getOpacity(), 254);
