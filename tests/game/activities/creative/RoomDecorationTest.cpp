@@ -237,3 +237,25 @@ TEST(RoomDecoration, ExitPromptStopsThePlayAndLeadsToTheMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CreativeRoutes, TheMapAndTheReplayStartLevelsThreeToFive) {
+  support::Game game(support::later());
+  struct Case {
+    int level;
+    std::string scene;
+  };
+  for (const Case& c : {Case{3, "RoomDecoration"}, Case{4, "DancingView"}, Case{5, "Dressup"}}) {
+    for (engine::Scene* (*route)(int) : {&SceneRoutes::levelScene, &SceneRoutes::replayScene}) {
+      whichLevel = c.level;
+      engine::Scene* scene = route(c.level);
+      ASSERT_NE(scene, nullptr) << c.level;
+      game.runtime().director().replaceScene(scene);
+      game.tick();
+      EXPECT_EQ(game.runningSceneName(), c.scene);
+    }
+  }
+}
+
+}  // namespace
