@@ -42,7 +42,8 @@ struct ItemPanelTable {
   bool mainPulseThenOpen = false;
   bool logMainPress = false;  // logs the category opened by a main button
 
-  // Item buttons: picture "…%d…%d…" with n and k, places by category and item.
+  // Item buttons: a picture pattern with two "%d", filled with n and k; places by category and
+  // item.
   std::string itemPattern;
   std::vector<std::vector<engine::Vec2>> itemPos;  // [n-1][k-1]
   int itemZ = 5;
@@ -73,7 +74,8 @@ struct ItemPanelTable {
   int arrowZ = 5;
   bool arrowsShownAtStart = false;  // at (scaleX, scaleY), else at scale 0
   bool logPage = false;             // logs the page each arrow leads to
-  // A tap on a main button turns the arrows back to the first page (their opacities only).
+  // A tap on a main button turns the pages back to the first one (the arrows' opacities; the
+  // items follow when the category opens).
   bool mainTapResetsArrows = false;
 };
 
