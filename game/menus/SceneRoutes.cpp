@@ -7,7 +7,10 @@
 #include "game/activities/babycare/MinigameView.h"
 #include "game/activities/babycare/SleepView.h"
 #include "game/activities/creative/BirdTraining.h"
+#include "game/activities/creative/DancingView.h"
+#include "game/activities/creative/Dressup.h"
 #include "game/activities/creative/FindTheBird.h"
+#include "game/activities/creative/RoomDecoration.h"
 #include "game/activities/nest/EggBreakView.h"
 #include "game/activities/nest/FindBird_View1.h"
 #include "game/activities/nest/TreeCleaning.h"
@@ -26,6 +29,12 @@ engine::Scene* levelScene(int level) {
       return FindTheBird::createScene();
     case 2:
       return TreeCleaning::createScene();
+    case 3:
+      return RoomDecoration::createScene();
+    case 4:
+      return DancingView::createScene();
+    case 5:
+      return Dressup::createScene();
     case 6:
       return EggBreakView::createScene();
     case 7:

@@ -1,0 +1,162 @@
+#include "game/activities/creative/RoomDecoration.h"
+
+#include "engine/actions/Action.h"
+#include "engine/base/Runtime.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameState.h"
+#include "game/overlay/setting_penal.h"
+
+using namespace engine;
+
+FrameParams RoomDecoration::sceneParams() {
+  FrameParams p;
+  p.level = 3;
+  p.introText = 3;
+  p.cornerButtonY = 670;
+  p.overlayZ = 300;
+  p.bannerPeriod = 10.0f;
+  p.entryInterstitial = true;
+  p.cacheAds = FrameParams::CacheAds::None;
+  p.touchOnAtEnd = false;
+  p.completionInterstitial = false;
+  p.hintLayer = false;
+  return p;
+}
+
+ItemPanelTable RoomDecoration::panelTable(float scaleAvg) {
+  ItemPanelTable t;
+  t.categories = kCategories;
+  t.itemsPerCategory = kItems;
+  const Vec2 places[4] = {{348, 101}, {472, 101}, {606, 101}, {731, 101}};
+  for (int i = 1; i <= kCategories; ++i) {
+    t.mainPictures.push_back(numberedPicture("RD_MainButton_%d.png", i));
+    t.mainPos.push_back(places[(i - 1) % 4]);
+  }
+  t.mainZ = 5;
+  t.mainScale = scaleAvg;
+  t.mainPerPage = 4;
+  t.mainAway = ItemPanelTable::MainAway::Transparent;
+  t.logMainPress = true;
+
+  t.itemPattern = "RD_btn_%d_%d.png";
+  t.itemPos = {
+      {{345, 102}, {444, 95}, {545, 99}, {638, 102}, {733, 90}},
+      {{304, 101}, {424, 100}, {532, 99}, {647, 96}, {768, 93}},
+      {{323, 104}, {437, 104}, {542, 104}, {651, 104}, {755, 104}},
+      {{322, 108}, {425, 101}, {526, 101}, {636, 100}, {746, 100}},
+      {{323, 100}, {411, 103}, {510, 98}, {622, 93}, {715, 93}},
+      {{308, 102}, {415, 98}, {532, 100}, {651, 97}, {769, 98}},
+      {{340, 108}, {441, 104}, {545, 104}, {649, 101}, {745, 106}},
+      // The last category has four items; its fifth button waits off screen.
+      {{320, 107}, {453, 105}, {605, 104}, {752, 102}, {2000, 2000}},
+  };
+  t.itemZ = 5;
+  t.itemOpenScale = 1;
+  // Only the first opening of a category makes its items wait: 0.5 s, then a 0.5 s fade.
+  t.fadeDelay = 0.5f;
+  t.fadeTime = 0.5f;
+  t.resetOnClose = false;
+
+  t.iconPattern = "RD_MainButton_%d.png";
+  t.iconPos = {192, 103};
+  t.iconZ = 5;
+  t.closePos = {831, 162};
+  t.closeZ = 5;
+  t.closeOpacity = 0;
+  t.nextPos = {805, 100};
+  t.prevPos = {284, 100};
+  t.arrowZ = 5;
+  t.arrowsShownAtStart = true;
+  return t;
+}
+
+Scene* RoomDecoration::createScene() { return screenkit::sceneWith<RoomDecoration>(); }
+
+RoomDecoration* RoomDecoration::create() { return createAndInit<RoomDecoration>(); }
+
+namespace {
+Sprite* scenery(Node* layer, const char* picture, float x, float y, float sx, float sy, int z) {
+  Sprite* s = Sprite::create(picture);
+  s->setPosition(x, y);
+  s->setScale(sx, sy);
+  layer->addChild(s, z);
+  return s;
+}
+}  // namespace
+
+void RoomDecoration::buildContent() {
+  panel.setUp(this, panelTable(scaleAvg), scaleX, scaleY, scaleAvg,
+              [this](int n, int k) { applyItem(n, k); });
+
+  roomBackground =
+      scenery(this, "RD_UseImg_3_1.png", 512 * scaleX, 384 * scaleY, scaleX, scaleY, 0);
+  bed = scenery(this, "RD_Bed.png", 494 * scaleX, 331 * scaleY, scaleX, scaleY, 0);
+  decorationPanel =
+      scenery(this, "Decoration_panel.png", 492 * scaleX, 107 * scaleY, scaleX, scaleY, 5);
+  panel.buildIcon();
+  panel.buildMainButtons();
+  panel.buildArrows();
+  panel.buildClose();
+  panel.buildItems();
+
+  // Each category's decoration in the room starts as its first item.
+  struct Applied {
+    Vec2 pos;
+    int z;
+  };
+  const Applied applied[kCategories] = {
+      {{887 * scaleX, 301 * scaleY}, 3},          {{506 * scaleX, 565 * scaleY + 20}, 4},
+      {{512 * scaleX, 384 * scaleY - kRaise}, 2}, {{160 * scaleX, 503 * scaleY}, 4},
+      {{579 * scaleX, 559 * scaleY}, 4},          {{511 * scaleX, 164 * scaleY}, 4},
+      {{964 * scaleX, 171 * scaleY}, 4},          {{128 * scaleX, 261 * scaleY}, 4},
+  };
+  for (int n = 1; n <= kCategories; ++n) {
+    Sprite* s = Sprite::create(numberedPicture("RD_UseImg_%d_1.png", n));
+    s->setPosition(applied[n - 1].pos);
+    s->setScale(scaleAvg);
+    addChild(s, 0);
+    s->setLocalZOrder(applied[n - 1].z);
+    appliedPictures[static_cast<size_t>(n)] = s;
+  }
+  woodPicture = scenery(this, "WOOD.png", 512 * scaleX, 304 * scaleY, scaleX, scaleY, 3);
+
+  // The room shows higher than designed; the overlay and the background stay where they are.
+  setPositionY(getPositionY() + kRaise * scaleY);
+  overlay->setPositionY(overlay->getPositionY() - kRaise);
+  roomBackground->setPositionY(roomBackground->getPositionY() - kRaise);
+}
+
+void RoomDecoration::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
+  if (touches.empty() || isExitShow || isStartpop) return;
+  // The tap on the intro's play button is the popup's, not the panel's beneath it.
+  if (overlay->introPopup->getScale() == 1.0f) return;
+  const Vec2 p = touchInLayer(touches);
+  panel.tapMainButtons(p);
+  panel.tapArrows(p);
+  panel.tapClose(p);
+  panel.tapItems(p);
+}
+
+void RoomDecoration::applyItem(int n, int k) {
+  ItemPanel::playOnce("particle.mp3");
+  Sprite* picture = appliedPictures[static_cast<size_t>(n)];
+  ParticleSystem* sparkles = ParticleSystem::create("success (7).plist");
+  sparkles->setScale(scaleX, scaleY);
+  sparkles->setPosition(picture->getPosition());
+  addChild(sparkles, 20);
+  log().writef("Button %d ", k);
+  picture->setTexture(numberedPicture(numberedPicture("RD_UseImg_%d_%d.png", n), k));
+  // The praise stops all effects, so it cuts the sparkle sound short.
+  func_appriciationVocal();
+}
+
+void RoomDecoration::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
+
+void RoomDecoration::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
+  if (touches.empty()) return;
+  const Vec2 p = touchInLayer(touches);
+  log().writef("pos_RoomDecoration[%d]=(Vec2(POSX*%2.0f,POSY*%2.0f));", posLogIndex,
+               static_cast<double>(p.x), static_cast<double>(p.y));
+  if (!isExitShow) ++posLogIndex;
+}
