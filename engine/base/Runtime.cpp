@@ -13,6 +13,7 @@ Runtime* g_current = nullptr;
 Runtime::Runtime(std::unique_ptr<AudioBackend> audio, const std::string& settingsPath,
                  HostCalls* host, std::uint32_t seed)
     : random_(seed),
+      effectsRandom_(seed ^ 0x5EED5EEDu),
       audio_(std::move(audio)),
       settings_(std::make_unique<SettingsStore>(settingsPath, &log_)),
       host_(host),

@@ -33,6 +33,9 @@ class Runtime {
   PictureCatalog& catalog() { return catalog_; }
   Log& log() { return log_; }
   Random& random() { return random_; }
+  // The random numbers of visual effects (particles): a stream of their own, so that how long a
+  // burst runs never changes what the game's own draws give.
+  Random& effectsRandom() { return effectsRandom_; }
   HostCalls* host() { return host_; }
   void setHost(HostCalls* host) { host_ = host; }
 
@@ -42,6 +45,7 @@ class Runtime {
  private:
   Log log_;
   Random random_;
+  Random effectsRandom_;
   PictureCatalog catalog_;
   AudioEngine audio_;
   std::unique_ptr<SettingsStore> settings_;

@@ -29,7 +29,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
   if (rt) {
     const std::string path = assetDirectory() + "/particles/" + plistFile;
     if (auto config = loadParticleConfig(path, rt->log())) {
-      p->emitter_ = std::make_unique<ParticleEmitter>(std::move(*config), rt->random());
+      p->emitter_ = std::make_unique<ParticleEmitter>(std::move(*config), rt->effectsRandom());
     }
   }
   p->schedule([p](float dt) { p->step(dt); }, 0.0f, kStepTimer);
