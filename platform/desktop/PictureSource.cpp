@@ -219,13 +219,22 @@ void PictureSource::stampNameTag(SDL_Surface* s, const std::string& name, Placeh
   SDL_FreeSurface(text);
 }
 
-SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, int height) {
+PlaceholderLook PictureSource::look(const std::string& name, int width, int height) {
   const PlaceholderRow* row = table().find(name);
   const Icon* sign = row && !row->icon.empty() ? icon(row->icon) : nullptr;
-  const PlaceholderLook look = lookOf(name, width, height, row, sign);
+  return lookOf(name, width, height, row, sign);
+}
+
+Canvas PictureSource::placeholderArt(const std::string& name, int width, int height) {
+  return paintPlaceholder(name, width, height, look(name, width, height));
+}
+
+SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, int height) {
+  const PlaceholderLook look = this->look(name, width, height);
   SDL_Surface* s = surfaceFromCanvas(paintPlaceholder(name, width, height, look));
   if (!s) return nullptr;
-  if (look.kind == PlaceholderKind::Button && look.caption.empty() && !sign) stampNumber(s, name);
+  if (look.kind == PlaceholderKind::Button && look.caption.empty() && !look.icon)
+    stampNumber(s, name);
   stampCaption(s, look);
   if (nameTags_) stampNameTag(s, name, look.kind);
   return s;

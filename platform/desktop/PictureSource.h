@@ -47,6 +47,10 @@ class PictureSource {
   const PlaceholderTable& table();
   // An icon by name, read from the icons directory on first use; null when it cannot be read.
   const Icon* icon(const std::string& name);
+  // How a picture without a file looks by the table: its look and its art without the texts
+  // (caption, name tag, button number) that fonts add.
+  PlaceholderLook look(const std::string& name, int width, int height);
+  Canvas placeholderArt(const std::string& name, int width, int height);
   const std::string& pictureDirectory() const { return pictureDir_; }
 
  private:
