@@ -886,8 +886,13 @@ Box iconBox(const PlaceholderLook& look, int width, int height) {
       top = words ? h * 0.02f : (h - side) / 2;
       break;
     case PlaceholderKind::Button:
-      side = words ? std::min(w * 0.8f, h * 0.5f) : m * 0.58f;
-      top = words ? h * 0.12f : (h - side) / 2 + h * 0.01f;
+      if (words && w >= 1.3f * h) {
+        // A wide button: the sign on the left, the words beside it.
+        side = h * 0.56f;
+        return {w * 0.1f, (h - side) / 2, side, side};
+      }
+      side = words ? std::min(w * 0.8f, h * 0.42f) : m * 0.58f;
+      top = words ? h * 0.13f : (h - side) / 2 + h * 0.01f;
       break;
     case PlaceholderKind::Panel:
       side = std::min(w * 0.4f, h * 0.3f);
@@ -919,11 +924,17 @@ Box captionBox(const PlaceholderLook& look, int width, int height) {
     case PlaceholderKind::Panel:
       return {w * 0.1f, h * 0.06f, w * 0.8f, h * 0.2f};
     case PlaceholderKind::Button:
-      if (icon) return {w * 0.1f, h * 0.64f, w * 0.8f, h * 0.26f};
+      if (icon && w >= 1.3f * h)
+        return {w * 0.12f + h * 0.56f, h * 0.2f, w * 0.78f - h * 0.56f, h * 0.56f};
+      if (icon) return {w * 0.1f, h * 0.57f, w * 0.8f, h * 0.34f};
       return {w * 0.14f, h * 0.2f, w * 0.72f, h * 0.56f};
+    case PlaceholderKind::Nest:
+    case PlaceholderKind::Egg:
+      // On the nest's front, on the egg's body.
+      return {w * 0.1f, h * 0.45f, w * 0.8f, h * 0.45f};
     case PlaceholderKind::Words:
-      if (icon) return {w * 0.02f + h, h * 0.02f, w * 0.96f - h, h * 0.96f};
-      return {w * 0.02f, h * 0.02f, w * 0.96f, h * 0.96f};
+      if (icon) return {w * 0.06f + h, h * 0.04f, w * 0.88f - h, h * 0.92f};
+      return {w * 0.06f, h * 0.04f, w * 0.88f, h * 0.92f};
     case PlaceholderKind::Veil:
     case PlaceholderKind::Background:
     case PlaceholderKind::Scenery:
