@@ -325,20 +325,21 @@ int runDesktop(const DesktopOptions& options) {
       }
     }
     if (!audio) {
-      say("no sound device: the game plays without sound");
+      say("no sound device: the game plays without sound (speech shows as captions)");
       if (options.showLog) say(why);
     }
   }
+  const bool heard = !options.mute && audio != nullptr;
   if (!audio) audio = std::make_unique<SilentAudio>();
 
   engine::Runtime* runtimePtr = nullptr;
   DesktopHost::Options hostOptions;
-  hostOptions.speechProgram = options.mute ? "" : findExecutable("espeak-ng");
+  // Without a sound device nobody would hear the voice: captions straight away.
+  hostOptions.speechProgram = heard ? findExecutable("espeak-ng") : "";
   hostOptions.clock = [&runtimePtr] { return runtimePtr ? runtimePtr->director().getTime() : 0.0; };
   hostOptions.report = say;
   DesktopHost host(std::move(hostOptions));
-  if (!options.mute && !host.hasVoice())
-    say("espeak-ng is not installed: speech shows as captions");
+  if (heard && !host.hasVoice()) say("espeak-ng is not installed: speech shows as captions");
 
   const std::string settingsPath =
       options.settingsPath.empty() ? engine::SettingsStore::defaultPath() : options.settingsPath;

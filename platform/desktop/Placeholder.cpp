@@ -728,6 +728,11 @@ const char* kindName(PlaceholderKind kind) {
 }
 
 bool kindFromName(std::string_view word, PlaceholderKind& out) {
+  // A tool is an object: its icon drawn large.
+  if (word == "tool") {
+    out = PlaceholderKind::Object;
+    return true;
+  }
   for (int k = 0; k <= static_cast<int>(PlaceholderKind::Frame); ++k) {
     const auto kind = static_cast<PlaceholderKind>(k);
     if (word == kindName(kind)) {
