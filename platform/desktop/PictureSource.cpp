@@ -135,7 +135,7 @@ void PictureSource::stampNumber(SDL_Surface* s, const std::string& name) {
 }
 
 namespace {
-// Blits `src` centred on (cx, top) into `dst`, blending.
+// Blits `src` with its top left corner at (x, y) into `dst`, blending.
 void blitAt(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
   if (!src) return;
   SDL_Rect r{x, y, src->w, src->h};

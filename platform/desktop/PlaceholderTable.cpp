@@ -189,8 +189,8 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
 }
 
 PlaceholderTable::PlaceholderTable(std::vector<PlaceholderRow> rows) : rows_(std::move(rows)) {
-  order_.resize(rows_.size());
-  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  order_.reserve(rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i) order_.push_back(i);
   std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
     const PlaceholderRow &ra = rows_[a], &rb = rows_[b];
     const bool ea = ra.pattern.find('*') == std::string::npos;
