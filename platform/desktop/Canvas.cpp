@@ -107,6 +107,15 @@ void Canvas::fillEllipse(float cx, float cy, float rx, float ry, Rgba c) {
   });
 }
 
+void Canvas::fillRing(float cx, float cy, float r, float width, Rgba c) {
+  if (!(r > 0) || !(width > 0)) return;
+  const float half = width / 2, outer = r + half;
+  fillShape(cx - outer, cy - outer, cx + outer, cy + outer, c, [=](float px, float py) {
+    const float d = std::sqrt((px - cx) * (px - cx) + (py - cy) * (py - cy));
+    return std::fabs(d - r) - half;
+  });
+}
+
 void Canvas::fillPolygon(const std::vector<Point>& corners, Rgba c) {
   if (corners.size() < 3) return;
   float area = 0;

@@ -41,6 +41,8 @@ class Canvas {
   void fillCircle(float cx, float cy, float r, Rgba c) { fillEllipse(cx, cy, r, r, c); }
   // A convex polygon, corners in either winding order.
   void fillPolygon(const std::vector<Point>& corners, Rgba c);
+  // A band of the given width centred on the circle of radius r (a ring, clear inside).
+  void fillRing(float cx, float cy, float r, float width, Rgba c);
   // A line with round ends.
   void strokeLine(Point a, Point b, float width, Rgba c);
   // A disc whose alpha falls off smoothly from the centre to the rim.

@@ -4,10 +4,13 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -32,10 +35,11 @@ namespace desktop {
 
 const char* const kDesktopUsage =
     "usage: featherkin [--mute] [--settings FILE] [--banner-top] [--banner-scale F]\n"
-    "                  [--fullscreen] [--seed N] [--script FILE] [--log]\n"
+    "                  [--fullscreen] [--seed N] [--script FILE] [--log] [--names]\n"
     "Plays the game in a window. Mouse or touch screen to touch, Escape or Backspace for the\n"
     "back key, F11 or Alt+Enter for full screen. --script plays a headless-player script in the\n"
-    "window and exits at its end; --log copies the engine log to standard error.\n";
+    "window and exits at its end; --log copies the engine log to standard error; --names prints\n"
+    "each placeholder picture's name on it.\n";
 
 bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error) {
@@ -51,6 +55,8 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
       out.bannerTop = true;
     } else if (a == "--log") {
       out.showLog = true;
+    } else if (a == "--names") {
+      out.nameTags = true;
     } else if (a == "--settings") {
       ok = r.text(out.settingsPath);
     } else if (a == "--script") {
@@ -104,6 +110,8 @@ bool readScript(const std::string& file, std::vector<ScriptStep>& timeline) {
 }
 
 bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::string& error) {
+  // The whole window, bars and all (reading follows the viewport).
+  SDL_RenderSetViewport(renderer, nullptr);
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer, &w, &h);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -194,9 +202,18 @@ class TouchInput {
     int id;
     engine::Vec2 last;
   };
+  // Window points to canvas points through the letterbox; a touch on a bar is held at the
+  // canvas's edge.
   engine::Vec2 toDesign(float x, float y) const {
     const engine::View* view = director_.getOpenGLView();
-    return view ? view->windowToDesign({x, y}) : engine::Vec2{x, 768 - y};
+    const engine::Size design = view ? view->getDesignResolutionSize() : engine::Size{1024, 768};
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const SDL_Rect r = letterboxRect(w, h, design);
+    if (r.w <= 0 || r.h <= 0) return {x, design.height - y};
+    const float u = std::clamp((x - static_cast<float>(r.x)) / static_cast<float>(r.w), 0.0f, 1.0f);
+    const float v = std::clamp((y - static_cast<float>(r.y)) / static_cast<float>(r.h), 0.0f, 1.0f);
+    return {u * design.width, (1.0f - v) * design.height};
   }
 
   engine::Director& director_;
@@ -235,6 +252,30 @@ std::string describeRenderer(SDL_Renderer* renderer) {
   }
   return text;
 }
+// While alive, the process's error output goes nowhere: the sound libraries print several lines
+// of their own when they probe for a device that is not there.
+class QuietErrors {
+ public:
+  QuietErrors() {
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietErrors() {
+    std::fflush(stderr);
+    if (saved_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      ::close(saved_);
+    }
+  }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+
+ private:
+  int saved_ = -1;
+};
 
 bool isBackKey(SDL_Keycode k) {
   return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
@@ -296,29 +337,43 @@ int runDesktop(const DesktopOptions& options) {
   fonts.load(assetDir, say);
   PictureSource pictures(assetDir, fonts);
   pictures.setReport(say);
+  pictures.setNameTags(options.nameTags);
   SdlRenderer draw(sdl.renderer, pictures, fonts);
+  draw.setLetterbox(true);
 
   std::unique_ptr<engine::AudioBackend> audio;
-  if (!options.mute && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    auto real = std::make_unique<SdlAudio>(assetDir + "/sounds");
-    if (real->ok()) {
-      audio = std::move(real);
-    } else {
-      say(real->error() + "; playing without sound");
+  if (!options.mute) {
+    // Without a sound device this says so once, in one line (--log adds why).
+    std::string why;
+    {
+      QuietErrors quiet;
+      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        auto real = std::make_unique<SdlAudio>(assetDir + "/sounds");
+        if (real->ok()) {
+          audio = std::move(real);
+        } else {
+          why = real->error();
+        }
+      } else {
+        why = std::string("cannot start audio: ") + SDL_GetError();
+      }
     }
-  } else if (!options.mute) {
-    say(std::string("cannot start audio: ") + SDL_GetError() + "; playing without sound");
+    if (!audio) {
+      say("no sound device: the game plays without sound (speech shows as captions)");
+      if (options.showLog) say(why);
+    }
   }
+  const bool heard = !options.mute && audio != nullptr;
   if (!audio) audio = std::make_unique<SilentAudio>();
 
   engine::Runtime* runtimePtr = nullptr;
   DesktopHost::Options hostOptions;
-  hostOptions.speechProgram = options.mute ? "" : findExecutable("espeak-ng");
+  // Without a sound device nobody would hear the voice: captions straight away.
+  hostOptions.speechProgram = heard ? findExecutable("espeak-ng") : "";
   hostOptions.clock = [&runtimePtr] { return runtimePtr ? runtimePtr->director().getTime() : 0.0; };
   hostOptions.report = say;
   DesktopHost host(std::move(hostOptions));
-  if (!options.mute && !host.hasVoice())
-    say("espeak-ng is not installed: speech shows as captions");
+  if (heard && !host.hasVoice()) say("espeak-ng is not installed: speech shows as captions");
 
   const std::string settingsPath =
       options.settingsPath.empty() ? engine::SettingsStore::defaultPath() : options.settingsPath;

@@ -1,5 +1,6 @@
-// The windowed game: a 1024 x 768 window (resizable, optionally full-screen) onto which the
-// design canvas is stretched on each axis, sixty engine ticks a second, the mouse and touch
+// The windowed game: a 1024 x 768 window (resizable, optionally full-screen) in which the design
+// canvas keeps its 4:3 shape (bars of the background colour fill the rest), sixty engine ticks a
+// second, the mouse and touch
 // screen as touches, Escape and Backspace as the back key, real sound and the desktop host.
 #pragma once
 
@@ -18,6 +19,7 @@ struct DesktopOptions {
   std::uint32_t seed = 1;
   std::string scriptFile;  // a headless-player script to play in the window, then exit
   bool showLog = false;    // copy the engine log to standard error
+  bool nameTags = false;   // print each placeholder picture's name on it
 };
 
 // False with a message on bad arguments (an empty message for --help).

@@ -1,6 +1,9 @@
 // The desktop's stand-in for the host activity. It answers the game's four host methods:
 //   PlayTextToSpeech  speaks the text with espeak-ng when it is installed (a child process started
 //                     with an argument list, never through a shell), else shows it as a caption;
+//                     when the voice fails (it ends with an error or says one on its error
+//                     output, as espeak-ng does with no sound device) the text shows as a caption
+//                     and later speech goes straight to captions;
 //   StopTextToSpeech  ends that child process (and takes the caption down);
 //   showMore          a desktop has no more-apps page: a short caption and a log line;
 //   showInterstitial  a desktop shows no ads: a short caption and a log line.
@@ -16,7 +19,8 @@
 
 namespace desktop {
 
-// One child process at a time, started from an argument list with its output thrown away.
+// One child process at a time, started from an argument list with its standard output thrown
+// away; its error output is kept (up to a few kilobytes) to tell whether it failed.
 class ChildProcess {
  public:
   ChildProcess() = default;
@@ -26,14 +30,24 @@ class ChildProcess {
 
   // Starts argv[0] (looked up on PATH when it has no '/'), ending any child still running.
   bool start(const std::vector<std::string>& argv);
-  // Ends the child (SIGTERM) and waits for it.
+  // Ends the child (SIGTERM) and waits for it. A child stopped so has not failed.
   void stop();
   // True while the child runs; collects it once it has ended.
   bool running();
   pid_t pid() const { return pid_; }
+  // Once the last child has ended by itself: whether it exited 0 with nothing on its error
+  // output, and what it wrote there.
+  bool failed() const { return failed_; }
+  const std::string& errorOutput() const { return errors_; }
 
  private:
+  void drainErrors();
+  void closeErrors();
+
   pid_t pid_ = -1;
+  int errFd_ = -1;
+  std::string errors_;
+  bool failed_ = false;
 };
 
 // The first executable called `name` on PATH (or `name` itself when it holds a '/'); empty if none.
@@ -62,10 +76,11 @@ class DesktopHost : public engine::HostCalls {
 
   void speak(const std::string& text);
   void stopSpeech();
+  // Call once a frame: collects a finished speech process and, when it failed, shows its text.
   // The caption to show now, or empty.
   std::string caption();
-  bool speaking() { return speech_.running(); }
-  bool hasVoice() const { return !options_.speechProgram.empty(); }
+  bool speaking();
+  bool hasVoice() const { return !options_.speechProgram.empty() && !voiceFailed_; }
   const ChildProcess& speechProcess() const { return speech_; }
 
  private:
@@ -77,6 +92,8 @@ class DesktopHost : public engine::HostCalls {
 
   Options options_;
   ChildProcess speech_;
+  std::string spoken_;  // the text the voice is saying
+  bool voiceFailed_ = false;
   std::string caption_;
   double captionUntil_ = 0;
   bool captionIsSpeech_ = false;

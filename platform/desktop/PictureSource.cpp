@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "platform/desktop/Canvas.h"
 #include "platform/desktop/Placeholder.h"
@@ -39,7 +41,49 @@ SDL_Surface* surfaceFromCanvas(const Canvas& canvas) {
 }
 
 PictureSource::PictureSource(std::string assetDir, FontLibrary& fonts)
-    : pictureDir_(std::move(assetDir) + "/pictures"), fonts_(fonts) {}
+    : assetDir_(std::move(assetDir)), pictureDir_(assetDir_ + "/pictures"), fonts_(fonts) {}
+
+namespace {
+bool readWhole(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buf;
+  buf << in.rdbuf();
+  out = buf.str();
+  return true;
+}
+}  // namespace
+
+const PlaceholderTable& PictureSource::table() {
+  if (tableRead_) return table_;
+  tableRead_ = true;
+  const std::string path = assetDir_ + "/placeholders.tsv";
+  std::string text;
+  if (!readWhole(path, text)) {
+    report(path + ": cannot read the placeholder table; guessing every picture from its name");
+    return table_;
+  }
+  PlaceholderTableParse parsed = parsePlaceholderTable(text, path);
+  for (const std::string& e : parsed.errors) report(e);
+  table_ = PlaceholderTable(std::move(parsed.rows));
+  return table_;
+}
+
+const Icon* PictureSource::icon(const std::string& name) {
+  if (auto it = icons_.find(name); it != icons_.end()) return it->second.get();
+  std::unique_ptr<Icon>& slot = icons_[name];
+  if (!isIconName(name)) return nullptr;
+  const std::string path = assetDir_ + "/icons/" + name + ".icon";
+  std::string text;
+  if (!readWhole(path, text)) {
+    report(path + ": cannot read the icon; the pictures that name it go without");
+    return nullptr;
+  }
+  IconParse parsed = parseIcon(text, path);
+  for (const std::string& e : parsed.errors) report(e);
+  slot = std::make_unique<Icon>(std::move(parsed.icon));
+  return slot.get();
+}
 
 PictureSource::~PictureSource() {
   for (auto& [name, surface] : cache_) SDL_FreeSurface(surface);
@@ -90,14 +134,65 @@ void PictureSource::stampNumber(SDL_Surface* s, const std::string& name) {
   SDL_FreeSurface(face);
 }
 
-SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, int height) {
-  const Canvas art = paintPlaceholder(name, width, height);
-  SDL_Surface* s = surfaceFromCanvas(art);
-  if (!s) return nullptr;
-  const PlaceholderKind kind = classifyPicture(name, width, height);
-  if (kind == PlaceholderKind::Button) stampNumber(s, name);
-  if (kind == PlaceholderKind::Particle || height < 14 || width < 24) return s;
+namespace {
+// Blits `src` with its top left corner at (x, y) into `dst`, blending.
+void blitAt(SDL_Surface* src, SDL_Surface* dst, int x, int y) {
+  if (!src) return;
+  SDL_Rect r{x, y, src->w, src->h};
+  SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(src, nullptr, dst, &r);
+}
+}  // namespace
 
+void PictureSource::stampCaption(SDL_Surface* s, const PlaceholderLook& look) {
+  if (look.caption.empty()) return;
+  const Box box = captionBox(look, s->w, s->h);
+  const int lines = static_cast<int>(look.caption.size());
+  // The largest size at which every line fits its box, but not past 64 px nor below 6.
+  int px = std::clamp(static_cast<int>(box.h / (static_cast<float>(lines) * 1.08f)), 6, 64);
+  TTF_Font* font = nullptr;
+  int lineH = 0;
+  for (; px >= 6; px = px > 12 ? px * 9 / 10 : px - 1) {
+    font = fonts_.font("CAPTION", px);
+    if (!font) return;
+    int widest = 0;
+    for (const std::string& line : look.caption) {
+      int tw = 0, th = 0;
+      if (TTF_SizeUTF8(font, line.c_str(), &tw, &th) != 0) return;
+      widest = std::max(widest, tw);
+    }
+    lineH = TTF_FontLineSkip(font);
+    if (widest <= static_cast<int>(box.w) && lineH * lines <= static_cast<int>(box.h) + px / 3)
+      break;
+  }
+  if (px < 6) px = 6;
+  font = fonts_.font("CAPTION", px);
+  if (!font) return;
+  lineH = TTF_FontLineSkip(font);
+  const int outline = std::max(1, px / 12);
+  const Rgba rimColour = familyColours(look.family).outline;
+  const SDL_Color rim{rimColour.r, rimColour.g, rimColour.b, 255};
+  const float blockH = static_cast<float>(lineH * lines);
+  int y = static_cast<int>(box.y + (box.h - blockH) / 2);
+  for (const std::string& line : look.caption) {
+    TTF_SetFontOutline(font, outline);
+    SDL_Surface* back = TTF_RenderUTF8_Blended(font, line.c_str(), rim);
+    TTF_SetFontOutline(font, 0);
+    SDL_Surface* face = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    if (back && face) {
+      const int x = static_cast<int>(box.x + (box.w - static_cast<float>(back->w)) / 2);
+      blitAt(back, s, x, y);
+      blitAt(face, s, x + outline, y + outline);
+    }
+    SDL_FreeSurface(back);
+    SDL_FreeSurface(face);
+    y += lineH;
+  }
+}
+
+void PictureSource::stampNameTag(SDL_Surface* s, const std::string& name, PlaceholderKind kind) {
+  const int width = s->w, height = s->h;
+  if (kind == PlaceholderKind::Particle || height < 14 || width < 24) return;
   // The name in small print on a pale tag at the bottom.
   const std::string label = withoutExtension(name);
   int px = std::clamp(height / 10, 9, 13);
@@ -105,27 +200,43 @@ SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, 
   int tw = 0, th = 0;
   for (; px >= 7; --px) {
     font = fonts_.smallPrint(px);
-    if (!font || TTF_SizeUTF8(font, label.c_str(), &tw, &th) != 0) return s;
+    if (!font || TTF_SizeUTF8(font, label.c_str(), &tw, &th) != 0) return;
     if (tw <= width - 6) break;
   }
-  if (!font) return s;
+  if (!font) return;
   SDL_Surface* text = TTF_RenderUTF8_Blended(font, label.c_str(), SDL_Color{45, 35, 55, 255});
-  if (!text) return s;
+  if (!text) return;
   const Point at = namePrintPosition(kind, width, height);
-  SDL_Rect dst{static_cast<int>(at.x) - text->w / 2, static_cast<int>(at.y) - text->h, text->w,
-               text->h};
+  const int top = static_cast<int>(at.y) - text->h;
   Canvas tag(std::min(text->w + 8, width), text->h);
   tag.fillRoundRect(0, 0, static_cast<float>(tag.width()), static_cast<float>(tag.height()),
                     static_cast<float>(tag.height()) / 2, Rgba{255, 255, 255, 170});
   if (SDL_Surface* pill = surfaceFromCanvas(tag)) {
-    SDL_Rect pd{static_cast<int>(at.x) - pill->w / 2, dst.y, pill->w, pill->h};
-    SDL_SetSurfaceBlendMode(pill, SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(pill, nullptr, s, &pd);
+    blitAt(pill, s, static_cast<int>(at.x) - pill->w / 2, top);
     SDL_FreeSurface(pill);
   }
-  SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
-  SDL_BlitSurface(text, nullptr, s, &dst);
+  blitAt(text, s, static_cast<int>(at.x) - text->w / 2, top);
   SDL_FreeSurface(text);
+}
+
+PlaceholderLook PictureSource::look(const std::string& name, int width, int height) {
+  const PlaceholderRow* row = table().find(name);
+  const Icon* sign = row && !row->icon.empty() ? icon(row->icon) : nullptr;
+  return lookOf(name, width, height, row, sign);
+}
+
+Canvas PictureSource::placeholderArt(const std::string& name, int width, int height) {
+  return paintPlaceholder(name, width, height, look(name, width, height));
+}
+
+SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, int height) {
+  const PlaceholderLook look = this->look(name, width, height);
+  SDL_Surface* s = surfaceFromCanvas(paintPlaceholder(name, width, height, look));
+  if (!s) return nullptr;
+  if (look.kind == PlaceholderKind::Button && look.caption.empty() && !look.icon)
+    stampNumber(s, name);
+  stampCaption(s, look);
+  if (nameTags_) stampNameTag(s, name, look.kind);
   return s;
 }
 

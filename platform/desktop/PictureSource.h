@@ -1,15 +1,20 @@
 // Where the front end's pictures come from: assets/pictures/NAME when that file exists (PNG,
-// decoded by SDL_image), otherwise a placeholder drawn at the catalog size with the picture's
-// name in small print. Each picture is made once and kept.
+// decoded by SDL_image), otherwise a placeholder drawn at the catalog size as the placeholder
+// table (assets/placeholders.tsv) and its icons (assets/icons/) describe it, with its caption in a
+// clear font, and the picture's name in small print when name tags are on. Each picture is made
+// once and kept.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/base/Geometry.h"
 #include "platform/desktop/Canvas.h"
 #include "platform/desktop/Fonts.h"
+#include "platform/desktop/PlaceholderIcon.h"
+#include "platform/desktop/PlaceholderTable.h"
 
 struct SDL_Surface;
 
@@ -34,6 +39,18 @@ class PictureSource {
   bool isFromFile(const std::string& name) const;
 
   void setReport(Report r) { report_ = std::move(r); }
+  // The picture's name printed on each placeholder, for developers (off unless asked for).
+  // Set it before the first picture is made.
+  void setNameTags(bool on) { nameTags_ = on; }
+  bool nameTags() const { return nameTags_; }
+  // The placeholder table, read on first use (its errors go to the report).
+  const PlaceholderTable& table();
+  // An icon by name, read from the icons directory on first use; null when it cannot be read.
+  const Icon* icon(const std::string& name);
+  // How a picture without a file looks by the table: its look and its art without the texts
+  // (caption, name tag, button number) that fonts add.
+  PlaceholderLook look(const std::string& name, int width, int height);
+  Canvas placeholderArt(const std::string& name, int width, int height);
   const std::string& pictureDirectory() const { return pictureDir_; }
 
  private:
@@ -41,12 +58,23 @@ class PictureSource {
   SDL_Surface* makePlaceholder(const std::string& name, int width, int height);
   // Buttons whose name ends in a number show it, large (the level map's buttons).
   void stampNumber(SDL_Surface* surface, const std::string& name);
+  // The caption's lines, as large as they fit in their box, white with a dark rim.
+  void stampCaption(SDL_Surface* surface, const PlaceholderLook& look);
+  void stampNameTag(SDL_Surface* surface, const std::string& name, PlaceholderKind kind);
+  void report(const std::string& line) const {
+    if (report_) report_(line);
+  }
 
+  std::string assetDir_;
   std::string pictureDir_;
   FontLibrary& fonts_;
   std::map<std::string, SDL_Surface*> cache_;
   std::map<std::string, bool> fromFile_;
   Report report_;
+  bool nameTags_ = false;
+  bool tableRead_ = false;
+  PlaceholderTable table_;
+  std::map<std::string, std::unique_ptr<Icon>> icons_;  // null: could not be read
 };
 
 // A copy of a canvas as an RGBA surface (null when memory runs out).

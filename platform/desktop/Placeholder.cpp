@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/desktop/PlaceholderTable.h"
+
 namespace desktop {
 
 namespace {
@@ -70,16 +72,29 @@ struct Palette {
   int frame;  // the number at the end of the name (a frame of an animation), or 0
 };
 
-Palette paletteFor(const std::string& name, bool background) {
-  const std::uint32_t h = nameHash(background ? name : stem(name));
-  const float hue = static_cast<float>(h % 360);
-  const Rgba main = fromHsl(hue, 0.62f, 0.58f);
-  int frame = 0;
-  std::string base = name.substr(0, name.rfind('.'));
+int frameNumber(const std::string& name) {
+  const std::string base = name.substr(0, name.rfind('.'));
   std::size_t digits = base.size();
   while (digits > 0 && std::isdigit(static_cast<unsigned char>(base[digits - 1]))) --digits;
-  if (digits < base.size() && base.size() - digits < 4) frame = std::stoi(base.substr(digits));
-  return {main, shade(main, 0.45f), shade(main, -0.3f), shade(main, -0.65f), hue, h, frame};
+  if (digits < base.size() && base.size() - digits < 4) return std::stoi(base.substr(digits));
+  return 0;
+}
+
+// The colours of a family, with the variations seeded by the picture's own stem.
+Palette paletteOf(const std::string& name, const std::string& family) {
+  const FamilyColours f = familyColours(family);
+  return {f.main, f.light, f.dark, f.outline, f.hue, nameHash(stem(name)), frameNumber(name)};
+}
+
+// Words that say which side a creature faces or what it is doing, not which creature it is.
+bool isSideOrPoseWord(const std::string& w) {
+  static const char* const kWords[] = {
+      "anim", "animation", "frame", "left",   "right",    "l",   "r",    "fly",   "flying", "hand",
+      "open", "opened",    "close", "closed", "closeeye", "eye", "eyes", "blink", "idle",   "pose"};
+  for (const char* k : kWords) {
+    if (w == k) return true;
+  }
+  return false;
 }
 
 float unit(std::uint32_t hash, int salt) {
@@ -178,31 +193,36 @@ void paintOwl(Canvas& c, const Palette& p) {
 void paintPrincess(Canvas& c, const Palette& p) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h), t = std::max(1.0f, m * 0.02f);
-  const float hr = std::min(w * 0.2f, h * 0.13f), hx = w * 0.5f, hy = h * 0.25f;
-  // Hair behind, dress, arms, head, crown, face.
-  c.fillEllipse(hx, hy + hr * 0.4f, hr * 1.35f, hr * 1.5f, Rgba{150, 90, 50, 255});
-  c.fillPolygon({{w * 0.18f, h * 0.97f},
-                 {w * 0.82f, h * 0.97f},
-                 {w * 0.6f, h * 0.42f},
-                 {w * 0.4f, h * 0.42f}},
-                p.outline);
-  c.fillPolygon({{w * 0.21f, h * 0.95f},
-                 {w * 0.79f, h * 0.95f},
-                 {w * 0.59f, h * 0.44f},
-                 {w * 0.41f, h * 0.44f}},
+  // A tall figure with her face near the top of the picture (her eyes a tenth of the way down,
+  // where the blinking eyelids are laid over her), a small tiara on her hair.
+  const float hr = std::min(w * 0.16f, h * 0.085f), hx = w * 0.5f, hy = h * 0.105f + hr * 0.05f;
+  const float neck = hy + hr * 1.05f;
+  const Rgba hair{150, 90, 50, 255};
+  // Hair behind, dress, sleeves and arms, head, tiara, face.
+  c.fillEllipse(hx, hy + hr * 0.7f, hr * 1.3f, hr * 1.8f, hair);
+  c.fillPolygon(
+      {{w * 0.14f, h * 0.98f}, {w * 0.86f, h * 0.98f}, {w * 0.62f, neck}, {w * 0.38f, neck}},
+      p.outline);
+  c.fillPolygon({{w * 0.17f, h * 0.965f},
+                 {w * 0.83f, h * 0.965f},
+                 {w * 0.605f, neck + t},
+                 {w * 0.395f, neck + t}},
                 p.main);
-  c.fillRoundRect(w * 0.2f, h * 0.88f, w * 0.6f, h * 0.04f, h * 0.02f, p.light);
-  c.strokeLine({w * 0.42f, h * 0.48f}, {w * 0.28f, h * 0.62f}, std::max(2.0f, m * 0.06f), kSkin);
-  c.strokeLine({w * 0.58f, h * 0.48f}, {w * 0.72f, h * 0.62f}, std::max(2.0f, m * 0.06f), kSkin);
+  c.fillRoundRect(w * 0.16f, h * 0.9f, w * 0.68f, h * 0.035f, h * 0.017f, p.light);
+  c.fillRoundRect(w * 0.4f, neck + h * 0.13f, w * 0.2f, h * 0.03f, h * 0.015f, p.light);
+  const float arm = std::max(2.0f, m * 0.06f);
+  c.strokeLine({w * 0.41f, neck + h * 0.04f}, {w * 0.27f, neck + h * 0.25f}, arm, kSkin);
+  c.strokeLine({w * 0.59f, neck + h * 0.04f}, {w * 0.73f, neck + h * 0.25f}, arm, kSkin);
   outlinedEllipse(c, hx, hy, hr, hr * 1.05f, t, kSkin, Rgba{120, 70, 40, 255});
-  c.fillPolygon({{hx - hr * 0.7f, hy - hr * 0.8f},
-                 {hx - hr * 0.75f, hy - hr * 1.5f},
-                 {hx - hr * 0.35f, hy - hr * 1.1f},
-                 {hx, hy - hr * 1.6f},
-                 {hx + hr * 0.35f, hy - hr * 1.1f},
-                 {hx + hr * 0.75f, hy - hr * 1.5f},
-                 {hx + hr * 0.7f, hy - hr * 0.8f}},
-                kGold);
+  c.fillEllipse(hx, hy - hr * 0.75f, hr * 0.95f, hr * 0.35f, hair);
+  for (int i = -1; i <= 1; ++i) {
+    const float x = hx + static_cast<float>(i) * hr * 0.4f, peak = i == 0 ? 0.55f : 0.38f;
+    c.fillPolygon({{x - hr * 0.2f, hy - hr * 0.8f},
+                   {x + hr * 0.2f, hy - hr * 0.8f},
+                   {x, hy - hr * (0.8f + peak)}},
+                  kGold);
+  }
+  c.fillRoundRect(hx - hr * 0.65f, hy - hr * 0.9f, hr * 1.3f, hr * 0.18f, hr * 0.09f, kGold);
   eye(c, hx - hr * 0.38f, hy - hr * 0.05f, hr * 0.2f);
   eye(c, hx + hr * 0.38f, hy - hr * 0.05f, hr * 0.2f);
   c.fillCircle(hx - hr * 0.55f, hy + hr * 0.35f, hr * 0.15f, kBlush);
@@ -278,7 +298,7 @@ void paintEyes(Canvas& c, const std::string& lowered) {
 }
 
 void paintButton(Canvas& c, const Palette& p, const std::string& name,
-                 const std::vector<std::string>& ws) {
+                 const std::vector<std::string>& ws, bool signedByTable) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h);
   const float inset = std::max(1.0f, m * 0.04f);
@@ -307,7 +327,7 @@ void paintButton(Canvas& c, const Palette& p, const std::string& name,
   } else if (hasWord(ws, "more")) {
     for (int i = -1; i <= 1; ++i)
       c.fillCircle(cx + s * 0.8f * static_cast<float>(i), cy, lw * 0.6f, kWhite);
-  } else if (buttonNumber(name) < 0) {
+  } else if (buttonNumber(name) < 0 && !signedByTable) {
     c.fillCircle(cx, cy, s * 0.5f, withAlpha(kWhite, 200));
   }
 }
@@ -475,148 +495,87 @@ void paintBar(Canvas& c, const Palette& p, bool filling) {
   c.fillRoundRect(t, t, w - 2 * t, h - 2 * t, (h - 2 * t) / 2, fromHsl(p.hue, 0.3f, 0.88f));
 }
 
-void paintCard(Canvas& c, const Palette& p) {
+void paintCard(Canvas& c, const Palette& p, bool decorated) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h);
   const float r = m * 0.18f, t = std::max(1.0f, m * 0.035f);
   c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, r, p.dark);
   c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, fromHsl(p.hue, 0.5f, 0.86f),
                           fromHsl(p.hue, 0.5f, 0.72f));
+  if (!decorated) return;
   c.fillCircle(w * 0.5f, h * 0.45f, m * 0.18f, withAlpha(p.main, 150));
   c.fillCircle(w * 0.5f, h * 0.45f, m * 0.09f, withAlpha(kWhite, 150));
 }
 
-}  // namespace
-
-const char* kindName(PlaceholderKind kind) {
-  switch (kind) {
-    case PlaceholderKind::Veil:
-      return "veil";
-    case PlaceholderKind::Background:
-      return "background";
-    case PlaceholderKind::Bird:
-      return "bird";
-    case PlaceholderKind::Owl:
-      return "owl";
-    case PlaceholderKind::Princess:
-      return "princess";
-    case PlaceholderKind::Spider:
-      return "spider";
-    case PlaceholderKind::Worm:
-      return "worm";
-    case PlaceholderKind::Egg:
-      return "egg";
-    case PlaceholderKind::Eyes:
-      return "eyes";
-    case PlaceholderKind::Wing:
-      return "wing";
-    case PlaceholderKind::Tree:
-      return "tree";
-    case PlaceholderKind::Nest:
-      return "nest";
-    case PlaceholderKind::Cloud:
-      return "cloud";
-    case PlaceholderKind::Glow:
-      return "glow";
-    case PlaceholderKind::Clock:
-      return "clock";
-    case PlaceholderKind::Bar:
-      return "bar";
-    case PlaceholderKind::Button:
-      return "button";
-    case PlaceholderKind::Arrow:
-      return "arrow";
-    case PlaceholderKind::Hand:
-      return "hand";
-    case PlaceholderKind::Particle:
-      return "particle";
-    case PlaceholderKind::Card:
-      return "card";
-  }
-  return "card";
+void paintPlate(Canvas& c, const Palette& p) {
+  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  const float m = std::min(w, h), r = m * 0.3f, t = std::max(1.5f, m * 0.05f);
+  c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, r, p.outline);
+  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, p.light, p.main);
+  c.fillRoundRect(t * 2, t * 1.6f, w - 4 * t, (h - 2 * t) * 0.3f, r * 0.6f, withAlpha(kWhite, 70));
 }
 
-std::uint32_t nameHash(const std::string& name) {
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : name) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
+void paintPanel(Canvas& c, const Palette& p, bool titled) {
+  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  const float m = std::min(w, h), r = m * 0.1f, t = std::max(2.0f, m * 0.025f);
+  c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, r, p.outline);
+  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, shade(p.light, 0.5f), p.light);
+  if (!titled) return;
+  // A band for the title along the top.
+  c.fillRoundRect(t * 2, t * 2, w - 4 * t, h * 0.26f, r * 0.8f, p.main);
+  c.fillRoundRect(t * 3, t * 2.5f, w - 6 * t, h * 0.08f, r * 0.5f, withAlpha(kWhite, 60));
 }
 
-PlaceholderKind classifyPicture(const std::string& name, int width, int height) {
-  std::string l = lower(name);
-  if (l.rfind("particle_", 0) == 0) return PlaceholderKind::Particle;
-  std::vector<std::string> ws = words(name);
-  // Pictures that darken what lies beneath: the popups' dimming and the night's darkness.
-  if (hasWord(ws, "dark") || hasWord(ws, "dim") ||
-      l.rfind("loading_landscape_background", 0) == 0) {
-    return PlaceholderKind::Veil;
+// A band of a landscape that continues in the pictures above and below it: one even colour from
+// edge to edge, with soft clouds that stay inside the band, so that stacked bands meet without a
+// seam.
+void paintScenery(Canvas& c, const Palette& p) {
+  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  c.fillRoundRect(0, 0, w, h, 0, shade(p.light, 0.3f));
+  for (int i = 0; i < 5; ++i) {
+    const float r = std::min(w, h) * (0.08f + 0.1f * unit(p.hash, i));
+    c.fillSoftDisc(r + (w - 2 * r) * unit(p.hash, i + 10), r + (h - 2 * r) * unit(p.hash, i + 20),
+                   r, withAlpha(kWhite, 120));
   }
-  if (isBackgroundName(name) || (width >= 900 && height >= 600)) return PlaceholderKind::Background;
-  // The lost-baby scenes put "FindBird" in front of every picture; it says nothing about what
-  // the picture shows.
-  if (l.rfind("findbird_", 0) == 0) {
-    l.erase(0, 9);
-    ws.erase(ws.begin(), ws.begin() + std::min<std::size_t>(2, ws.size()));
-  }
-  if (contains(l, "eye")) return PlaceholderKind::Eyes;
-  if (contains(l, "handhint") || (!ws.empty() && ws.back() == "hand")) return PlaceholderKind::Hand;
-  if (contains(l, "wing")) return PlaceholderKind::Wing;
-  if (contains(l, "princess")) return PlaceholderKind::Princess;
-  if (contains(l, "owl")) return PlaceholderKind::Owl;
-  if (contains(l, "spider")) return PlaceholderKind::Spider;
-  if (contains(l, "worm")) return PlaceholderKind::Worm;
-  if (contains(l, "bird")) return PlaceholderKind::Bird;
-  if (contains(l, "egg")) return PlaceholderKind::Egg;
-  if (contains(l, "nest")) return PlaceholderKind::Nest;
-  if (contains(l, "tree")) return PlaceholderKind::Tree;
-  if (contains(l, "cloud")) return PlaceholderKind::Cloud;
-  if (contains(l, "arrow") || hasWord(ws, "up") || hasWord(ws, "down")) {
-    return PlaceholderKind::Arrow;
-  }
-  static const char* const kButtonWords[] = {"btn", "button", "close", "next",   "yes",
-                                             "no",  "more",   "play",  "setting"};
-  for (const char* w : kButtonWords) {
-    if (hasWord(ws, w)) return PlaceholderKind::Button;
-  }
-  if (contains(l, "timer") || contains(l, "clock")) return PlaceholderKind::Clock;
-  if (contains(l, "progress") || hasWord(ws, "bar")) return PlaceholderKind::Bar;
-  static const char* const kGlowWords[] = {"ray", "rays", "light", "glow", "shine", "sparkle"};
-  for (const char* w : kGlowWords) {
-    if (hasWord(ws, w)) return PlaceholderKind::Glow;
-  }
-  return PlaceholderKind::Card;
 }
 
-int buttonNumber(const std::string& name) {
+// The rim of a popup laid over its board: a rounded border, clear inside.
+void paintFrame(Canvas& c, const Palette& p) {
+  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  const float m = std::min(w, h), t = std::max(3.0f, m * 0.045f), r = m * 0.12f;
+  Canvas band(c.width(), c.height());
+  for (int y = 0; y < c.height(); ++y) {
+    for (int x = 0; x < c.width(); ++x) {
+      const float fx = static_cast<float>(x) + 0.5f, fy = static_cast<float>(y) + 0.5f;
+      // Inside the outer rounded box and outside the inner one.
+      auto inside = [&](float inset) {
+        const float rr = std::max(0.0f, r - inset);
+        const float qx = std::fabs(fx - w / 2) - (w / 2 - inset) + rr;
+        const float qy = std::fabs(fy - h / 2) - (h / 2 - inset) + rr;
+        const float d = std::sqrt(std::max(qx, 0.0f) * std::max(qx, 0.0f) +
+                                  std::max(qy, 0.0f) * std::max(qy, 0.0f)) +
+                        std::min(std::max(qx, qy), 0.0f) - rr;
+        return std::clamp(0.5f - d, 0.0f, 1.0f);
+      };
+      const float outer = inside(0.5f), inner = inside(t), rim = inside(t * 0.35f);
+      if (outer - inner > 0) c.blend(x, y, p.outline, outer - inner);
+      if (rim - inner > 0) c.blend(x, y, p.main, (rim - inner) * 0.9f);
+    }
+  }
+}
+
+void paintRing(Canvas& c, const Palette& p) {
+  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  const float m = std::min(w, h), r = m * 0.4f, t = std::max(2.0f, m * 0.08f);
+  c.fillRing(w / 2, h / 2, r, t + 2 * std::max(1.0f, m * 0.015f), p.outline);
+  c.fillRing(w / 2, h / 2, r, t, p.light);
+}
+
+void paintLook(Canvas& c, const std::string& name, const PlaceholderLook& look, const Palette& p) {
   const std::vector<std::string> ws = words(name);
-  // Only buttons called so ("LS_Button_3", "RD_btn_2_"): a settings picture's number is not a
-  // level.
-  if (!hasWord(ws, "button") && !hasWord(ws, "btn")) return -1;
-  for (const char* sign : {"play", "close", "no", "yes", "next", "back", "more"}) {
-    if (hasWord(ws, sign)) return -1;
-  }
-  std::string s = name;
-  if (const auto dot = s.rfind('.'); dot != std::string::npos) s.erase(dot);
-  while (!s.empty() && (s.back() == '_' || s.back() == ' ' || s.back() == ')')) s.pop_back();
-  std::size_t end = s.size(), begin = end;
-  while (begin > 0 && std::isdigit(static_cast<unsigned char>(s[begin - 1]))) --begin;
-  if (begin == end || end - begin > 3) return -1;
-  return std::stoi(s.substr(begin, end - begin));
-}
-
-Rgba placeholderColour(const std::string& name) {
-  return paletteFor(name, isBackgroundName(name)).main;
-}
-
-Canvas paintPlaceholder(const std::string& name, int width, int height) {
-  Canvas c(width, height);
-  const PlaceholderKind kind = classifyPicture(name, width, height);
-  const Palette p = paletteFor(name, kind == PlaceholderKind::Background);
-  const std::vector<std::string> ws = words(name);
-  switch (kind) {
+  const int width = c.width(), height = c.height();
+  const bool signed_ = look.icon != nullptr || !look.caption.empty();
+  switch (look.kind) {
     case PlaceholderKind::Veil:
       c.fillRoundRect(0, 0, static_cast<float>(width), static_cast<float>(height), 0,
                       {24, 18, 48, 150});
@@ -667,7 +626,8 @@ Canvas paintPlaceholder(const std::string& name, int width, int height) {
       paintBar(c, p, contains(lower(name), "front"));
       break;
     case PlaceholderKind::Button:
-      paintButton(c, p, name, ws);
+      // A button with a sign of its own from the table shows that instead of a guessed one.
+      paintButton(c, p, name, signed_ ? std::vector<std::string>{"btn"} : ws, signed_);
       break;
     case PlaceholderKind::Arrow:
       paintArrow(c, p, ws);
@@ -676,12 +636,339 @@ Canvas paintPlaceholder(const std::string& name, int width, int height) {
       paintHand(c);
       break;
     case PlaceholderKind::Particle:
-      return paintParticle(name, std::min(width, height));
+      c = paintParticle(name, std::min(width, height));
+      break;
     case PlaceholderKind::Card:
-      paintCard(c, p);
+      paintCard(c, p, !signed_);
+      break;
+    case PlaceholderKind::Plate:
+      paintPlate(c, p);
+      break;
+    case PlaceholderKind::Panel:
+      paintPanel(c, p, !look.caption.empty());
+      break;
+    case PlaceholderKind::Object:
+      break;  // the icon is the picture
+    case PlaceholderKind::Ring:
+      paintRing(c, p);
+      break;
+    case PlaceholderKind::Words:
+      break;  // the caption alone
+    case PlaceholderKind::Scenery:
+      paintScenery(c, p);
+      break;
+    case PlaceholderKind::Frame:
+      paintFrame(c, p);
       break;
   }
+}
+
+}  // namespace
+
+const char* kindName(PlaceholderKind kind) {
+  switch (kind) {
+    case PlaceholderKind::Veil:
+      return "veil";
+    case PlaceholderKind::Background:
+      return "background";
+    case PlaceholderKind::Bird:
+      return "bird";
+    case PlaceholderKind::Owl:
+      return "owl";
+    case PlaceholderKind::Princess:
+      return "princess";
+    case PlaceholderKind::Spider:
+      return "spider";
+    case PlaceholderKind::Worm:
+      return "worm";
+    case PlaceholderKind::Egg:
+      return "egg";
+    case PlaceholderKind::Eyes:
+      return "eyes";
+    case PlaceholderKind::Wing:
+      return "wing";
+    case PlaceholderKind::Tree:
+      return "tree";
+    case PlaceholderKind::Nest:
+      return "nest";
+    case PlaceholderKind::Cloud:
+      return "cloud";
+    case PlaceholderKind::Glow:
+      return "glow";
+    case PlaceholderKind::Clock:
+      return "clock";
+    case PlaceholderKind::Bar:
+      return "bar";
+    case PlaceholderKind::Button:
+      return "button";
+    case PlaceholderKind::Arrow:
+      return "arrow";
+    case PlaceholderKind::Hand:
+      return "hand";
+    case PlaceholderKind::Particle:
+      return "particle";
+    case PlaceholderKind::Card:
+      return "card";
+    case PlaceholderKind::Plate:
+      return "plate";
+    case PlaceholderKind::Panel:
+      return "panel";
+    case PlaceholderKind::Object:
+      return "object";
+    case PlaceholderKind::Ring:
+      return "ring";
+    case PlaceholderKind::Words:
+      return "words";
+    case PlaceholderKind::Scenery:
+      return "scenery";
+    case PlaceholderKind::Frame:
+      return "frame";
+  }
+  return "card";
+}
+
+bool kindFromName(std::string_view word, PlaceholderKind& out) {
+  // A tool is an object: its icon drawn large.
+  if (word == "tool") {
+    out = PlaceholderKind::Object;
+    return true;
+  }
+  for (int k = 0; k <= static_cast<int>(PlaceholderKind::Frame); ++k) {
+    const auto kind = static_cast<PlaceholderKind>(k);
+    if (word == kindName(kind)) {
+      out = kind;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string familyOfName(const std::string& name) {
+  std::string s = name;
+  if (const auto dot = s.rfind('.'); dot != std::string::npos) s.erase(dot);
+  if (const auto paren = s.find('('); paren != std::string::npos) s.erase(paren);
+  const std::vector<std::string> ws = words(s);
+  std::string out;
+  for (std::size_t i = 0; i < ws.size(); ++i) {
+    // The first word is the scene's prefix ("bt", "ms"); it stays.
+    if (i > 0 && isSideOrPoseWord(ws[i])) continue;
+    if (!out.empty()) out += ' ';
+    out += ws[i];
+  }
+  return out.empty() ? lower(s) : out;
+}
+
+FamilyColours familyColours(const std::string& family) {
+  struct Named {
+    const char* word;
+    float hue, saturation, lightness;
+  };
+  static const Named kNamed[] = {
+      {"red", 2, 0.7f, 0.56f},      {"orange", 28, 0.85f, 0.56f}, {"yellow", 50, 0.85f, 0.55f},
+      {"green", 115, 0.5f, 0.5f},   {"teal", 172, 0.55f, 0.45f},  {"blue", 212, 0.65f, 0.56f},
+      {"purple", 275, 0.5f, 0.58f}, {"pink", 330, 0.7f, 0.68f},   {"brown", 26, 0.45f, 0.42f},
+      {"grey", 220, 0.08f, 0.6f},   {"white", 220, 0.2f, 0.93f},  {"black", 250, 0.15f, 0.2f},
+      {"gold", 44, 0.85f, 0.55f},
+  };
+  const std::string f = lower(family);
+  for (const Named& n : kNamed) {
+    if (f == n.word) {
+      const Rgba main = fromHsl(n.hue, n.saturation, n.lightness);
+      const float lightAmount = n.lightness > 0.85f ? 0.5f : 0.45f;
+      return {main, shade(main, lightAmount), shade(main, -0.3f), shade(main, -0.65f), n.hue};
+    }
+  }
+  const float hue = static_cast<float>(nameHash(f) % 360);
+  const Rgba main = fromHsl(hue, 0.62f, 0.58f);
+  return {main, shade(main, 0.45f), shade(main, -0.3f), shade(main, -0.65f), hue};
+}
+
+std::uint32_t nameHash(const std::string& name) {
+  std::uint32_t h = 2166136261u;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h;
+}
+
+PlaceholderKind classifyPicture(const std::string& name, int width, int height) {
+  std::string l = lower(name);
+  if (l.rfind("particle_", 0) == 0) return PlaceholderKind::Particle;
+  std::vector<std::string> ws = words(name);
+  // Pictures that darken what lies beneath: the popups' dimming and the night's darkness.
+  if (hasWord(ws, "dark") || hasWord(ws, "dim") ||
+      l.rfind("loading_landscape_background", 0) == 0) {
+    return PlaceholderKind::Veil;
+  }
+  if (isBackgroundName(name) || (width >= 900 && height >= 600)) return PlaceholderKind::Background;
+  // The lost-baby scenes put "FindBird" in front of every picture; it says nothing about what
+  // the picture shows.
+  if (l.rfind("findbird_", 0) == 0) {
+    l.erase(0, 9);
+    ws.erase(ws.begin(), ws.begin() + std::min<std::size_t>(2, ws.size()));
+  }
+  if (contains(l, "roundhint") || hasWord(ws, "ring")) return PlaceholderKind::Ring;
+  if (contains(l, "eye")) return PlaceholderKind::Eyes;
+  if (contains(l, "handhint") || (!ws.empty() && ws.back() == "hand")) return PlaceholderKind::Hand;
+  if (contains(l, "wing")) return PlaceholderKind::Wing;
+  if (contains(l, "princess")) return PlaceholderKind::Princess;
+  if (contains(l, "owl")) return PlaceholderKind::Owl;
+  if (contains(l, "spider")) return PlaceholderKind::Spider;
+  if (contains(l, "worm")) return PlaceholderKind::Worm;
+  if (contains(l, "bird")) return PlaceholderKind::Bird;
+  if (contains(l, "egg")) return PlaceholderKind::Egg;
+  if (contains(l, "nest")) return PlaceholderKind::Nest;
+  if (contains(l, "tree")) return PlaceholderKind::Tree;
+  if (contains(l, "cloud")) return PlaceholderKind::Cloud;
+  if (contains(l, "arrow") || hasWord(ws, "up") || hasWord(ws, "down")) {
+    return PlaceholderKind::Arrow;
+  }
+  static const char* const kButtonWords[] = {"btn", "button", "close", "next",   "yes",
+                                             "no",  "more",   "play",  "setting"};
+  for (const char* w : kButtonWords) {
+    if (hasWord(ws, w)) return PlaceholderKind::Button;
+  }
+  if (contains(l, "timer") || contains(l, "clock")) return PlaceholderKind::Clock;
+  if (contains(l, "progress") || hasWord(ws, "bar")) return PlaceholderKind::Bar;
+  static const char* const kGlowWords[] = {"ray", "rays", "light", "glow", "shine", "sparkle"};
+  for (const char* w : kGlowWords) {
+    if (hasWord(ws, w)) return PlaceholderKind::Glow;
+  }
+  return PlaceholderKind::Card;
+}
+
+int buttonNumber(const std::string& name) {
+  const std::vector<std::string> ws = words(name);
+  // Only buttons called so ("LS_Button_3", "RD_btn_2_"): a settings picture's number is not a
+  // level.
+  if (!hasWord(ws, "button") && !hasWord(ws, "btn")) return -1;
+  for (const char* sign : {"play", "close", "no", "yes", "next", "back", "more"}) {
+    if (hasWord(ws, sign)) return -1;
+  }
+  std::string s = name;
+  if (const auto dot = s.rfind('.'); dot != std::string::npos) s.erase(dot);
+  while (!s.empty() && (s.back() == '_' || s.back() == ' ' || s.back() == ')')) s.pop_back();
+  std::size_t end = s.size(), begin = end;
+  while (begin > 0 && std::isdigit(static_cast<unsigned char>(s[begin - 1]))) --begin;
+  if (begin == end || end - begin > 3) return -1;
+  return std::stoi(s.substr(begin, end - begin));
+}
+
+namespace {
+// Numbered backgrounds are different places, so each one is a family of its own.
+std::string defaultFamily(const std::string& name, bool background) {
+  return background ? lower(name.substr(0, name.rfind('.'))) : familyOfName(name);
+}
+}  // namespace
+
+Rgba placeholderColour(const std::string& name) {
+  return familyColours(defaultFamily(name, isBackgroundName(name))).main;
+}
+
+PlaceholderLook lookOf(const std::string& name, int width, int height, const PlaceholderRow* row,
+                       const Icon* icon) {
+  PlaceholderLook look;
+  look.kind = row && row->hasKind ? row->kind : classifyPicture(name, width, height);
+  if (row && !row->family.empty()) {
+    look.family = row->family;
+  } else {
+    look.family = defaultFamily(name, look.kind == PlaceholderKind::Background);
+  }
+  if (row) look.caption = row->caption;
+  look.icon = icon;
+  return look;
+}
+
+Box iconBox(const PlaceholderLook& look, int width, int height) {
+  if (!look.icon) return {};
+  const float w = static_cast<float>(width), h = static_cast<float>(height), m = std::min(w, h);
+  const bool words = !look.caption.empty();
+  float side = 0, top = 0;
+  switch (look.kind) {
+    case PlaceholderKind::Object:
+      side = words ? std::min(w, h * 0.72f) * 0.95f : m * 0.95f;
+      top = words ? h * 0.02f : (h - side) / 2;
+      break;
+    case PlaceholderKind::Button:
+      if (words && w >= 1.3f * h) {
+        // A wide button: the sign on the left, the words beside it.
+        side = h * 0.56f;
+        return {w * 0.1f, (h - side) / 2, side, side};
+      }
+      side = words ? std::min(w * 0.8f, h * 0.42f) : m * 0.58f;
+      top = words ? h * 0.13f : (h - side) / 2 + h * 0.01f;
+      break;
+    case PlaceholderKind::Panel:
+      side = std::min(w * 0.4f, h * 0.3f);
+      top = h * 0.34f;
+      break;
+    case PlaceholderKind::Plate:
+      // Beside the words, on the left.
+      side = h * 0.6f;
+      return {w * 0.06f, (h - side) / 2, side, side};
+    case PlaceholderKind::Words:
+      side = h * 0.96f;
+      return {w * 0.02f, h * 0.02f, side, side};
+    default:
+      side = words ? std::min(w * 0.6f, h * 0.55f) : m * 0.55f;
+      top = words ? h * 0.08f : (h - side) / 2;
+      break;
+  }
+  return {(w - side) / 2, top, side, side};
+}
+
+Box captionBox(const PlaceholderLook& look, int width, int height) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const bool icon = look.icon != nullptr;
+  switch (look.kind) {
+    case PlaceholderKind::Plate: {
+      const float left = icon ? w * 0.08f + h * 0.6f : w * 0.08f;
+      return {left, h * 0.14f, w * 0.92f - left, h * 0.72f};
+    }
+    case PlaceholderKind::Panel:
+      return {w * 0.1f, h * 0.06f, w * 0.8f, h * 0.2f};
+    case PlaceholderKind::Button:
+      if (icon && w >= 1.3f * h)
+        return {w * 0.12f + h * 0.56f, h * 0.2f, w * 0.78f - h * 0.56f, h * 0.56f};
+      if (icon) return {w * 0.1f, h * 0.57f, w * 0.8f, h * 0.34f};
+      return {w * 0.14f, h * 0.2f, w * 0.72f, h * 0.56f};
+    case PlaceholderKind::Nest:
+    case PlaceholderKind::Egg:
+      // On the nest's front, on the egg's body.
+      return {w * 0.1f, h * 0.45f, w * 0.8f, h * 0.45f};
+    case PlaceholderKind::Words:
+      if (icon) return {w * 0.06f + h, h * 0.04f, w * 0.88f - h, h * 0.92f};
+      return {w * 0.06f, h * 0.04f, w * 0.88f, h * 0.92f};
+    case PlaceholderKind::Veil:
+    case PlaceholderKind::Background:
+    case PlaceholderKind::Scenery:
+      return {w * 0.1f, h * 0.04f, w * 0.8f, h * 0.1f};
+    case PlaceholderKind::Object:
+      if (icon) return {w * 0.04f, h * 0.76f, w * 0.92f, h * 0.22f};
+      return {w * 0.08f, h * 0.2f, w * 0.84f, h * 0.6f};
+    case PlaceholderKind::Card:
+      if (icon) return {w * 0.08f, h * 0.66f, w * 0.84f, h * 0.26f};
+      return {w * 0.1f, h * 0.16f, w * 0.8f, h * 0.68f};
+    default:
+      return {w * 0.05f, h * 0.7f, w * 0.9f, h * 0.26f};
+  }
+}
+
+Canvas paintPlaceholder(const std::string& name, int width, int height,
+                        const PlaceholderLook& look) {
+  Canvas c(width, height);
+  const Palette p = paletteOf(name, look.family);
+  paintLook(c, name, look, p);
+  if (look.icon && look.kind != PlaceholderKind::Particle) {
+    const Box b = iconBox(look, width, height);
+    drawIcon(c, *look.icon, b.x, b.y, b.w, {p.main, p.light, p.dark, p.outline, p.hue});
+  }
   return c;
+}
+
+Canvas paintPlaceholder(const std::string& name, int width, int height) {
+  return paintPlaceholder(name, width, height, lookOf(name, width, height, nullptr, nullptr));
 }
 
 Canvas paintParticle(const std::string& name, int side) {

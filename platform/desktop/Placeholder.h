@@ -2,14 +2,19 @@
 // size that a child would recognise for what it is meant to be: soft gradients for backgrounds,
 // round figures with eyes for the birds, owls, the princess, spiders, worms and eggs, trees,
 // nests, wings, clouds, glows, clocks and progress bars, rounded buttons (numbered when their name
-// ends in a number), arrows, a pointing hand, and a rounded card for everything else. The colours
-// come from the picture's name, so the same picture looks the same on every run and every machine.
+// ends in a number), arrows, a pointing hand, and a rounded card for everything else. What a
+// picture is can also be written down (assets/placeholders.tsv, see PlaceholderTable.h): its kind,
+// its colour family, the words it carries and a small icon. The colours come from the picture's
+// family, so the same creature looks the same in all its pictures, on every run and machine.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/desktop/Canvas.h"
+#include "platform/desktop/PlaceholderIcon.h"
 
 namespace desktop {
 
@@ -35,9 +40,18 @@ enum class PlaceholderKind {
   Hand,
   Particle,
   Card,
+  Plate,    // a title plate or banner, its caption large
+  Panel,    // a popup board
+  Object,   // the icon itself drawn large (a tool, a piece of food, a garment)
+  Ring,     // a ring marking a place, clear inside
+  Words,    // the caption alone, as large as it fits (a title's words)
+  Scenery,  // a band of a landscape that joins the bands above and below without a seam
+  Frame,    // the rim of a popup laid over its board, clear inside
 };
 
 const char* kindName(PlaceholderKind kind);
+// The kind a table names ("bird", "plate", ...); false for an unknown word.
+bool kindFromName(std::string_view word, PlaceholderKind& out);
 
 // What a picture is meant to show, guessed from its name (and, for backgrounds, its size).
 PlaceholderKind classifyPicture(const std::string& name, int width, int height);
@@ -45,14 +59,49 @@ PlaceholderKind classifyPicture(const std::string& name, int width, int height);
 // A stable hash of the name (FNV-1a), the seed of every colour and variation.
 std::uint32_t nameHash(const std::string& name);
 
-// The main colour of a picture's placeholder.
+// The family a picture belongs to when the table does not name one: the name without its
+// extension, copy and frame numbers and the words that say a side or a pose ("left", "anim",
+// "fly", "closed"...), in lower case: "BT_LeftHandBird_anim_3.png" -> "bt bird".
+std::string familyOfName(const std::string& name);
+// The colours of a family: a colour word ("red", "gold", ...) gives that colour, any other word
+// a colour derived from the word.
+FamilyColours familyColours(const std::string& family);
+
+// The main colour of a picture's placeholder (without a table row).
 Rgba placeholderColour(const std::string& name);
 
 // The number a button is labelled with ("LS_Button_3.png" -> 3), or -1 when it has a sign of its
 // own or no number.
 int buttonNumber(const std::string& name);
 
-// Paints the placeholder (without its printed name or button number) at width x height pixels.
+struct PlaceholderRow;
+
+// Everything that decides how a placeholder looks.
+struct PlaceholderLook {
+  PlaceholderKind kind = PlaceholderKind::Card;
+  std::string family;                // the colour family (never empty)
+  std::vector<std::string> caption;  // lines of words to print; empty: none
+  const Icon* icon = nullptr;        // the sign to draw; null: none (or the guessed one)
+};
+
+// The look of a picture from its table row (null: none) and its name and size.
+PlaceholderLook lookOf(const std::string& name, int width, int height, const PlaceholderRow* row,
+                       const Icon* icon);
+
+// A box in picture pixels.
+struct Box {
+  float x = 0, y = 0, w = 0, h = 0;
+};
+// Where the caption's lines go, and the square the icon is drawn in (side 0: no icon), for a
+// look at a size.
+Box captionBox(const PlaceholderLook& look, int width, int height);
+Box iconBox(const PlaceholderLook& look, int width, int height);
+
+// Paints the placeholder (the art and its icon, without the caption's text, the printed name or
+// a button's number) at width x height pixels.
+Canvas paintPlaceholder(const std::string& name, int width, int height,
+                        const PlaceholderLook& look);
+// The same with the look guessed from the name alone.
 Canvas paintPlaceholder(const std::string& name, int width, int height);
 
 // A particle's texture, white so that each particle's colour tints it: a star, a music note, a

@@ -88,6 +88,16 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
 }
 }  // namespace
 
+SDL_Rect letterboxRect(int width, int height, engine::Size design) {
+  if (width <= 0 || height <= 0 || design.width <= 0 || design.height <= 0)
+    return {0, 0, std::max(width, 0), std::max(height, 0)};
+  const double k = std::min(width / static_cast<double>(design.width),
+                            height / static_cast<double>(design.height));
+  const int w = std::clamp(static_cast<int>(std::lround(design.width * k)), 1, width);
+  const int h = std::clamp(static_cast<int>(std::lround(design.height * k)), 1, height);
+  return {(width - w) / 2, (height - h) / 2, w, h};
+}
+
 void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls) {
   for (const DrawCall& c : calls) {
     switch (c.kind) {
@@ -264,6 +274,19 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
 void SdlRenderer::beginFrame() {
   ++frame_;
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  if (letterbox_) {
+    // The bars: the whole output in the background colour, then the canvas's viewport (clip
+    // rectangles are relative to it).
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    canvasRect_ = letterboxRect(outW_, outH_, design_);
+    SDL_RenderSetViewport(renderer_, &canvasRect_);
+    outW_ = canvasRect_.w;
+    outH_ = canvasRect_.h;
+  } else {
+    canvasRect_ = {0, 0, outW_, outH_};
+  }
   kx_ = design_.width > 0 ? static_cast<float>(outW_) / design_.width : 1.0f;
   ky_ = design_.height > 0 ? static_cast<float>(outH_) / design_.height : 1.0f;
   clips_.clear();

@@ -1,6 +1,7 @@
 // The engine's renderer on top of an SDL_Renderer: a window's (accelerated or not) or a software
 // renderer drawing into a surface (the headless snap). The design canvas (1024 x 768, origin
-// bottom left, y up) is stretched to the output on each axis.
+// bottom left, y up) is stretched to the output on each axis, or, letterboxed, drawn as large as
+// it fits with its own shape kept, centred, with bars of the background colour around it.
 //
 // Pictures become textures once and are kept; text is laid out and rasterised with SDL_ttf once
 // per (text, font, pixel size, box, alignment) and kept while it is drawn. Axis-aligned pictures
@@ -43,6 +44,10 @@ struct DrawCall {
 // Issues recorded calls straight to SDL.
 void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls);
 
+// Where a canvas of the design's shape goes in an output of width x height: as large as fits,
+// centred (the rest is bars).
+SDL_Rect letterboxRect(int width, int height, engine::Size design);
+
 class SdlRenderer : public engine::Renderer {
  public:
   // The renderer, pictures and fonts must outlive this object.
@@ -68,6 +73,11 @@ class SdlRenderer : public engine::Renderer {
   // A caption over everything (speech without a voice, the host's stand-ins): white text on a
   // dark rounded panel near the bottom of the canvas. Call between beginFrame and endFrame.
   void drawCaption(const std::string& text);
+
+  // Keeps the canvas's shape on outputs of another shape (the window); off: stretched.
+  void setLetterbox(bool on) { letterbox_ = on; }
+  // Where the canvas was drawn in the last frame, in output pixels.
+  const SDL_Rect& canvasRect() const { return canvasRect_; }
 
   // Records every SDL call into `out` until set back to null.
   void setCapture(std::vector<DrawCall>* out) { capture_ = out; }
@@ -105,6 +115,8 @@ class SdlRenderer : public engine::Renderer {
   engine::Size design_;
   float kx_ = 1, ky_ = 1;  // pixels per design point
   int outW_ = 0, outH_ = 0;
+  bool letterbox_ = false;
+  SDL_Rect canvasRect_{0, 0, 0, 0};
   std::vector<SDL_Rect> clips_;
   bool clippedOut_ = false;
   std::uint64_t frame_ = 0;

@@ -73,6 +73,10 @@ bool SoftwareFrame::ok() const { return impl_->renderer != nullptr; }
 
 SdlRenderer& SoftwareFrame::renderer() { return *impl_->renderer; }
 
+void SoftwareFrame::setNameTags(bool on) {
+  if (impl_->pictures) impl_->pictures->setNameTags(on);
+}
+
 SDL_Surface* SoftwareFrame::surface() const { return impl_->target.p; }
 
 void SoftwareFrame::render(engine::Director& director) {
@@ -105,8 +109,11 @@ bool SoftwareFrame::savePng(const std::string& file, std::string& error) const {
   return true;
 }
 
-bool snapDirector(engine::Director& director, const std::string& file, std::string& error) {
+bool snapDirector(engine::Director& director, const std::string& file, std::string& error,
+                  bool nameTags) {
   static SoftwareFrame frame(engine::assetDirectory());
+  static const bool tagsSet = (frame.setNameTags(nameTags), true);
+  (void)tagsSet;
   if (!frame.ok()) {
     error = frame.error();
     return false;

@@ -37,6 +37,8 @@ class SoftwareFrame {
   bool savePng(const std::string& file, std::string& error) const;
 
   SdlRenderer& renderer();
+  // Placeholder pictures with their names printed on them; set before the first render.
+  void setNameTags(bool on);
 
  private:
   struct Impl;
@@ -44,7 +46,9 @@ class SoftwareFrame {
   std::string error_;
 };
 
-// Renders the director's picture to a PNG with one software frame kept for the process.
-bool snapDirector(engine::Director& director, const std::string& file, std::string& error);
+// Renders the director's picture to a PNG with one software frame kept for the process (name
+// tags as asked for by the first call).
+bool snapDirector(engine::Director& director, const std::string& file, std::string& error,
+                  bool nameTags = false);
 
 }  // namespace desktop

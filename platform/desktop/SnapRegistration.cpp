@@ -5,10 +5,10 @@
 
 namespace {
 const bool kRegistered = [] {
-  headless::setSnapFunction(
-      [](headless::HeadlessGame& game, const std::string& file, std::string& error) {
-        return desktop::snapDirector(game.runtime().director(), file, error);
-      });
+  headless::setSnapFunction([](headless::HeadlessGame& game, const std::string& file,
+                               std::string& error) {
+    return desktop::snapDirector(game.runtime().director(), file, error, headless::snapNameTags());
+  });
   return true;
 }();
 }  // namespace

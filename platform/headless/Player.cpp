@@ -9,17 +9,24 @@ SnapFunction& snapSlot() {
   static SnapFunction fn;
   return fn;
 }
+bool& nameTagSlot() {
+  static bool on = false;
+  return on;
+}
 
 }  // namespace
 
 void setSnapFunction(SnapFunction fn) { snapSlot() = std::move(fn); }
 const SnapFunction& snapFunction() { return snapSlot(); }
+void setSnapNameTags(bool on) { nameTagSlot() = on; }
+bool snapNameTags() { return nameTagSlot(); }
 
 const char* const kPlayerUsage =
     "usage: featherkin-sim [--script FILE] [--returning] [--settings FILE] [--seed N]\n"
-    "                      [--banner-top] [--banner-scale F]\n"
+    "                      [--banner-top] [--banner-scale F] [--names]\n"
     "Runs the game headless at 1/60 s a tick from a script (FILE or standard input) and prints\n"
-    "the trace of what the game did on standard output.\n";
+    "the trace of what the game did on standard output. --names prints each placeholder\n"
+    "picture's name on it in the pictures that `snap` writes.\n";
 
 bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std::string& error) {
   ArgReader r(args);
@@ -30,6 +37,8 @@ bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std:
       ok = r.text(out.scriptFile);
     } else if (a == "--settings") {
       ok = r.text(out.options.settingsPath);
+    } else if (a == "--names") {
+      out.nameTags = true;
     } else if (a == "--returning") {
       out.options.returning = true;
     } else if (a == "--banner-top") {

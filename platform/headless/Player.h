@@ -16,10 +16,14 @@ using SnapFunction =
     std::function<bool(HeadlessGame&, const std::string& file, std::string& error)>;
 void setSnapFunction(SnapFunction fn);
 const SnapFunction& snapFunction();
+// Whether snapped placeholder pictures carry their names (--names), as in the window.
+void setSnapNameTags(bool on);
+bool snapNameTags();
 
 struct PlayerArgs {
   Options options;
   std::string scriptFile;  // empty: standard input
+  bool nameTags = false;   // --names
 };
 
 // Parses the command line; false with a message on bad arguments.

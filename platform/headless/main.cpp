@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
 
+  headless::setSnapNameTags(args.nameTags);
   std::string text;
   if (args.scriptFile.empty()) {
     std::ostringstream in;

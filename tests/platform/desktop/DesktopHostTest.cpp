@@ -118,4 +118,51 @@ TEST(DesktopHost, FindsProgramsOnThePath) {
   EXPECT_EQ(desktop::findExecutable("/etc/passwd"), "");
 }
 
+// A voice that ends by itself: what it prints on its error output and how it exits.
+std::string voiceProgram(const support::TempDir& dir, const char* body) {
+  const std::string program = dir.file("voice").string();
+  std::ofstream(program) << "#!/bin/sh\n" << body << "\n";
+  ::chmod(program.c_str(), 0755);
+  return program;
+}
+
+// Polls the host as the window does once a frame, until the voice has ended.
+void waitForVoice(desktop::DesktopHost& host) {
+  for (int i = 0; i < 500 && host.speaking(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST(DesktopHost, AVoiceThatFailsShowsTheTextAndLaterSpeechGoesToCaptions) {
+  const struct {
+    const char* name;
+    const char* body;
+    bool fails;
+  } cases[] = {
+      // espeak-ng without a sound device: exit status 0, an error on its error output.
+      {"error text, exit 0", "echo 'ALSA lib pcm.c: Unknown PCM default' >&2; exit 0", true},
+      {"exit status 1", "exit 1", true},
+      {"spoke and ended", "exit 0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    support::TempDir dir;
+    std::vector<std::string> log;
+    desktop::DesktopHost::Options o;
+    o.speechProgram = voiceProgram(dir, c.body);
+    o.report = [&](const std::string& l) { log.push_back(l); };
+    desktop::DesktopHost host(o);
+    call(host, "PlayTextToSpeech", "(Ljava/lang/String;)V", {"Select A Level"});
+    waitForVoice(host);
+    EXPECT_EQ(host.caption(), c.fails ? "Select A Level" : "");
+    EXPECT_EQ(host.hasVoice(), !c.fails);
+    // The next text: straight to a caption once the voice has failed, spoken otherwise.
+    call(host, "PlayTextToSpeech", "(Ljava/lang/String;)V", {"Help the bird"});
+    EXPECT_EQ(host.caption(), c.fails ? "Help the bird" : "");
+    waitForVoice(host);
+    int cannot = 0;
+    for (const std::string& l : log) cannot += l.find("cannot speak") != std::string::npos;
+    EXPECT_EQ(cannot, c.fails ? 1 : 0);
+  }
+}
+
 }  // namespace

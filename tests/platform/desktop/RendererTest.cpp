@@ -10,12 +10,20 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
+#include "platform/desktop/PictureSource.h"
 #include "platform/desktop/Placeholder.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/Snap.h"
 #include "tests/support/Harness.h"
 
 namespace {
+
+// A placeholder's art as the pictures source paints it by the placeholder table.
+desktop::Canvas tableArt(const std::string& name, int width, int height) {
+  static desktop::FontLibrary fonts;
+  static desktop::PictureSource source(engine::assetDirectory(), fonts);
+  return source.placeholderArt(name, width, height);
+}
 
 using engine::Color4B;
 using engine::Vec2;
@@ -75,7 +83,7 @@ bool near(Color4B got, desktop::Rgba want, int tolerance) {
 }
 
 TEST_F(RendererTest, PictureLandsWhereItsNodeSaysUnderEveryTransform) {
-  const desktop::Canvas art = desktop::paintPlaceholder(kBird, kBirdW, kBirdH);
+  const desktop::Canvas art = tableArt(kBird, kBirdW, kBirdH);
   const std::vector<Sample> samples = steadyPixels(art);
   ASSERT_GT(samples.size(), 40u);
   struct Case {
@@ -121,7 +129,7 @@ TEST_F(RendererTest, PictureLandsWhereItsNodeSaysUnderEveryTransform) {
 }
 
 TEST_F(RendererTest, OpacityAndTintAreInheritedThroughTheTree) {
-  const desktop::Canvas art = desktop::paintPlaceholder(kBird, kBirdW, kBirdH);
+  const desktop::Canvas art = tableArt(kBird, kBirdW, kBirdH);
   const std::vector<Sample> samples = steadyPixels(art);
   ASSERT_FALSE(samples.empty());
   const Sample& p = samples[samples.size() / 2];
@@ -160,10 +168,10 @@ TEST_F(RendererTest, OpacityAndTintAreInheritedThroughTheTree) {
 
 TEST_F(RendererTest, ChildrenDrawInZThenCreationOrder) {
   // Two opaque backgrounds over one another: the one drawn last shows.
-  engine::Sprite* back = addSprite("LS_Bg1.png", {512, 384});
-  engine::Sprite* front = addSprite("LS_Bg2.png", {512, 384});
-  const desktop::Canvas a = desktop::paintPlaceholder("LS_Bg1.png", 1024, 768);
-  const desktop::Canvas b = desktop::paintPlaceholder("LS_Bg2.png", 1024, 768);
+  engine::Sprite* back = addSprite("StartScreen_BG.png", {512, 384});
+  engine::Sprite* front = addSprite("FB_Background.png", {512, 384});
+  const desktop::Canvas a = tableArt("StartScreen_BG.png", 1024, 768);
+  const desktop::Canvas b = tableArt("FB_Background.png", 1024, 768);
   const Vec2 probe(20.5f, 700.5f);
   const desktop::Rgba pa = a.pixel(20, 67), pb = b.pixel(20, 67);
   ASSERT_FALSE(pa == pb);
@@ -325,9 +333,8 @@ TEST_F(RendererTest, FadeDrawsTheOldSceneThenBlackThenTheNewScene) {
   bg->setPosition(512, 384);
   next->addChild(bg);
   const Vec2 probe(20.5f, 700.5f);
-  const desktop::Rgba oldColour = desktop::paintPlaceholder("LS_Bg1.png", 1024, 768).pixel(20, 67);
-  const desktop::Rgba newColour =
-      desktop::paintPlaceholder("Ms_Bg_Back.png", 1024, 768).pixel(20, 67);
+  const desktop::Rgba oldColour = tableArt("LS_Bg1.png", 1024, 768).pixel(20, 67);
+  const desktop::Rgba newColour = tableArt("Ms_Bg_Back.png", 1024, 768).pixel(20, 67);
   fx.director().replaceSceneWithFade(next, 1.0f);
   fx.tick();
   fx.tick(6);  // a tenth of the way: the old scene, a little darker

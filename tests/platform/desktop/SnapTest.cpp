@@ -4,10 +4,19 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include "engine/base/Runtime.h"
+#include "platform/desktop/PictureSource.h"
 #include "platform/desktop/Placeholder.h"
 #include "tests/support/Harness.h"
 
 namespace {
+
+// A placeholder's art as the pictures source paints it by the placeholder table.
+desktop::Canvas tableArt(const std::string& name, int width, int height) {
+  static desktop::FontLibrary fonts;
+  static desktop::PictureSource source(engine::assetDirectory(), fonts);
+  return source.placeholderArt(name, width, height);
+}
 
 struct Picture {
   SDL_Surface* s = nullptr;
@@ -44,7 +53,7 @@ TEST(Snap, ScreensShowTheirPicturesAndTheFadeBetweenThemIsBlack) {
   EXPECT_EQ(a.s->h, 768);
   // The splash icon (420 x 300, drawn at 0.8 x 0.85 around (512, 317)) shows its placeholder:
   // the middle of its card is the disc in its own colour.
-  const desktop::Canvas icon = desktop::paintPlaceholder("StartScreen_Icon.png", 420, 300);
+  const desktop::Canvas icon = tableArt("StartScreen_Icon.png", 420, 300);
   const desktop::Rgba want = icon.pixel(210, 150);
   const desktop::Rgba got = a.at(512, 317);
   EXPECT_NEAR(got.r, want.r, 4);
