@@ -2,6 +2,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
+#include "game/activities/babycare/MinigameView.h"
 #include "game/activities/creative/BirdTraining.h"
 #include "game/activities/creative/FindTheBird.h"
 #include "game/activities/nest/FindBird_View1.h"
@@ -37,6 +38,8 @@ engine::Scene* replayScene(int level) {
 
 engine::Scene* babyCareScene(int activity) {
   switch (activity) {
+    case 4:
+      return MinigameView::createScene();
     default:
       return nullptr;
   }

@@ -59,6 +59,11 @@ bool MiniGamePopup::init() {
 }
 
 void MiniGamePopup::showAfter(float delay) {
+  if (style_.growsWithBackOut) {
+    runAction(Sequence::create(DelayTime::create(delay),
+                               EaseBackOut::create(ScaleTo::create(0.5f, scaleX, scaleY))));
+    return;
+  }
   runAction(Sequence::create(DelayTime::create(delay), ScaleTo::create(0.5f, 1.0f)));
 }
 

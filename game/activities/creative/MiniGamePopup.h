@@ -32,6 +32,9 @@ struct MiniGamePopupStyle {
   std::string scoreText;
   engine::Vec2 scorePosition{511, 310};
   float scoreFontSize = 45;
+  // How the popup grows in: a plain scale to 1, or (the catch-the-bird game) a scale to the
+  // canvas factors with back-out easing, which overshoots a little before it settles.
+  bool growsWithBackOut = false;
   // The scene the replay button starts (with a 0.5 s fade).
   std::function<engine::Scene*()> replay;
 };
@@ -45,7 +48,7 @@ class MiniGamePopup : public engine::Layer {
   bool init() override;
 
   bool isShown() const { return getScale() == 1.0f; }
-  // Grows the popup in: a delay, then a scale to 1 over 0.5 s.
+  // Grows the popup in: a delay, then a scale to 1 over 0.5 s (eased where the style says so).
   void showAfter(float delay);
   // A touch at a world point while the popup is shown: the close button first (where it is
   // shown), then the three buttons; the first hit acts. Returns whether a button was hit. Does
