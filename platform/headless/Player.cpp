@@ -1,6 +1,10 @@
 #include "platform/headless/Player.h"
 
+#include <algorithm>
+
+#include "engine/scene/Scene.h"
 #include "platform/headless/ArgReader.h"
+#include "platform/headless/SceneDirectory.h"
 
 namespace headless {
 
@@ -49,6 +53,17 @@ bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std:
   return ok;
 }
 
+void checkSceneNames(ParseResult& parsed) {
+  const auto& names = sceneNames();
+  for (const Command& c : parsed.commands) {
+    if (c.kind != CommandKind::Scene) continue;
+    if (std::find(names.begin(), names.end(), c.name) != names.end()) continue;
+    parsed.errors.push_back({c.line, "scene: no screen called \"" + c.name + "\""});
+  }
+  std::stable_sort(parsed.errors.begin(), parsed.errors.end(),
+                   [](const ScriptError& a, const ScriptError& b) { return a.line < b.line; });
+}
+
 int runScript(HeadlessGame& game, const std::vector<Command>& commands, std::ostream& err) {
   for (const Command& c : commands) {
     if (game.ended()) break;
@@ -57,22 +72,22 @@ int runScript(HeadlessGame& game, const std::vector<Command>& commands, std::ost
         game.wait(c.seconds);
         break;
       case CommandKind::Tap:
-        game.tap(c.x1, c.y1);
+        game.tap(c.x1, c.y1, c.id);
         break;
       case CommandKind::Down:
-        game.down(c.x1, c.y1);
+        game.down(c.x1, c.y1, c.id);
         break;
       case CommandKind::Move:
-        game.move(c.x1, c.y1);
+        game.move(c.x1, c.y1, c.id);
         break;
       case CommandKind::Up:
-        game.up(c.x1, c.y1);
+        game.up(c.x1, c.y1, c.id);
         break;
       case CommandKind::Cancel:
-        game.cancel(c.x1, c.y1);
+        game.cancel(c.x1, c.y1, c.id);
         break;
       case CommandKind::Drag:
-        game.drag(c.x1, c.y1, c.x2, c.y2, c.steps);
+        game.drag(c.x1, c.y1, c.x2, c.y2, c.steps, c.id);
         break;
       case CommandKind::KeyBack:
         game.back();
@@ -97,6 +112,17 @@ int runScript(HeadlessGame& game, const std::vector<Command>& commands, std::ost
           err << "script:" << c.line << ": snap " << c.file << ": " << error << "\n";
           return 2;
         }
+        break;
+      }
+      case CommandKind::Scene: {
+        std::string error;
+        engine::Scene* scene = createSceneNamed(c.name, error);
+        if (!scene) {
+          err << "script:" << c.line << ": scene: " << error << "\n";
+          return 2;
+        }
+        game.runtime().director().replaceScene(scene);
+        game.tick();
         break;
       }
       case CommandKind::End:

@@ -26,6 +26,9 @@ struct PlayerArgs {
 bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std::string& error);
 extern const char* const kPlayerUsage;
 
+// Adds an error for every `scene` line that names no screen (the parser knows no screens).
+void checkSceneNames(ParseResult& parsed);
+
 // Runs the commands; returns the process exit code (0 done, 2 a command could not run).
 int runScript(HeadlessGame& game, const std::vector<Command>& commands, std::ostream& err);
 

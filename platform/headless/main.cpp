@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
   }
 
   // The whole script is checked before anything runs.
-  const headless::ParseResult parsed = headless::parseScript(text);
+  headless::ParseResult parsed = headless::parseScript(text);
+  headless::checkSceneNames(parsed);
   if (!parsed.errors.empty()) {
     for (const auto& e : parsed.errors) std::cerr << headless::formatError(e) << "\n";
     return 2;
