@@ -22,8 +22,14 @@ const SnapFunction& snapFunction() { return snapSlot(); }
 const char* const kPlayerUsage =
     "usage: featherkin-sim [--script FILE] [--returning] [--settings FILE] [--seed N]\n"
     "                      [--banner-top] [--banner-scale F]\n"
+    "       featherkin-sim --monkey SEED COUNT [--scene NAME] [--sweep] [--returning]\n"
     "Runs the game headless at 1/60 s a tick from a script (FILE or standard input) and prints\n"
-    "the trace of what the game did on standard output.\n";
+    "the trace of what the game did on standard output.\n"
+    "With --monkey it plays COUNT random steps (seeded by SEED) aimed at what each screen shows,\n"
+    "on the screen NAME (a class name, such as BathView) or from the title screen, checking the\n"
+    "rules that hold on every screen after each step; --sweep plays every pair of the screen's\n"
+    "targets, the back key and the background at every gap of 0 to 45 ticks instead. A broken\n"
+    "rule or a crash is shrunk and printed as a script; the exit code is then 1.\n";
 
 bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std::string& error) {
   ArgReader r(args);
@@ -42,6 +48,22 @@ bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std:
       ok = r.seed(out.options.seed);
     } else if (a == "--banner-scale") {
       ok = r.nonNegative(out.options.bannerScale);
+    } else if (a == "--monkey") {
+      std::uint32_t count = 0;
+      ok = r.seed(out.monkeyOptions.seed) && r.seed(count);
+      out.monkey = true;
+      out.monkeyOptions.events = static_cast<long>(count);
+    } else if (a == "--scene") {
+      ok = r.text(out.monkeyOptions.scene);
+      if (ok) {
+        const auto& names = sceneNames();
+        if (std::find(names.begin(), names.end(), out.monkeyOptions.scene) == names.end()) {
+          error = "no screen called \"" + out.monkeyOptions.scene + "\"";
+          return false;
+        }
+      }
+    } else if (a == "--sweep") {
+      out.monkeyOptions.sweep = true;
     } else if (a == "--help" || a == "-h") {
       error.clear();
       return false;
@@ -50,6 +72,15 @@ bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std:
     }
   }
   if (!ok) error = r.error();
+  if (ok && (out.monkeyOptions.sweep || !out.monkeyOptions.scene.empty()) && !out.monkey) {
+    error = "--scene and --sweep go with --monkey";
+    return false;
+  }
+  if (ok && out.monkeyOptions.sweep && out.monkeyOptions.scene.empty()) {
+    error = "--sweep needs --scene NAME";
+    return false;
+  }
+  out.monkeyOptions.game = out.options;
   return ok;
 }
 

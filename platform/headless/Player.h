@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessGame.h"
+#include "platform/headless/Monkey.h"
 #include "platform/headless/Script.h"
 
 namespace headless {
@@ -20,6 +21,8 @@ const SnapFunction& snapFunction();
 struct PlayerArgs {
   Options options;
   std::string scriptFile;  // empty: standard input
+  bool monkey = false;     // --monkey SEED COUNT: play the monkey instead of a script
+  MonkeyOptions monkeyOptions;
 };
 
 // Parses the command line; false with a message on bad arguments.

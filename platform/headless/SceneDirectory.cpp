@@ -60,6 +60,9 @@ const std::vector<std::string>& sceneNames() {
 engine::Scene* createSceneNamed(const std::string& name, std::string& error) {
   for (const Entry& e : entries()) {
     if (e.name != name) continue;
+    // The menus leave no prompt and no intro open behind them.
+    isExitShow = false;
+    isStartpop = false;
     if (e.level > 0) {
       whichLevel = e.level;
       isViewLoadFirstTime = true;

@@ -14,6 +14,8 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
 
+  if (args.monkey) return headless::runMonkey(args.monkeyOptions, std::cout, std::cerr);
+
   std::string text;
   if (args.scriptFile.empty()) {
     std::ostringstream in;
