@@ -206,7 +206,9 @@ Command sceneCommand(const std::string& name) {
 // before it runs.
 class CheckedGame {
  public:
-  explicit CheckedGame(const Options& options) {
+  explicit CheckedGame(const Options& options,
+                       std::function<std::optional<Violation>(HeadlessGame&)> extra = {})
+      : extra_(std::move(extra)) {
     Options o = options;
     o.keepTrace = false;
     game_ = std::make_unique<HeadlessGame>(
@@ -217,10 +219,13 @@ class CheckedGame {
   std::optional<Violation> play(const Command& c) {
     std::ostringstream err;
     if (runScript(*game_, {c}, err) != 0) return Violation{"command failed", err.str()};
-    return checker_.check(*game_);
+    if (auto v = checker_.check(*game_)) return v;
+    if (extra_) return extra_(*game_);
+    return std::nullopt;
   }
 
  private:
+  std::function<std::optional<Violation>(HeadlessGame&)> extra_;
   InvariantChecker checker_;
   std::unique_ptr<HeadlessGame> game_;
 };
@@ -329,7 +334,7 @@ int monkeySession(const MonkeyOptions& o, Reporter& report) {
     game.seed = o.game.seed + static_cast<std::uint32_t>(runs);
     ++runs;
     report.line("R " + std::to_string(game.seed));
-    CheckedGame run(game);
+    CheckedGame run(game, o.extraRule);
     auto play = [&](const Command& c) {
       report.line("C " + formatCommand(c));
       ++steps;
@@ -392,7 +397,9 @@ int sweepSession(const MonkeyOptions& o, Reporter& report) {
   long runs = 0;
   double seconds = 0;
   std::mt19937 rng(o.seed);
-  for (const std::vector<Command>& prefix : sweepStates(o)) {
+  std::vector<std::vector<Command>> states = sweepStates(o);
+  if (static_cast<int>(states.size()) > o.sweepStates) states.resize(o.sweepStates);
+  for (const std::vector<Command>& prefix : states) {
     // The actions: taps on targets this state shows, the back key, a trip to the background.
     std::vector<std::vector<Command>> actions;
     {
@@ -410,7 +417,7 @@ int sweepSession(const MonkeyOptions& o, Reporter& report) {
         for (int gap = 0; gap <= o.sweepMaxGap; ++gap) {
           ++runs;
           report.line("R " + std::to_string(o.game.seed));
-          CheckedGame run(o.game);
+          CheckedGame run(o.game, o.extraRule);
           std::vector<Command> all = prefix;
           all.insert(all.end(), a.begin(), a.end());
           if (gap > 0) all.push_back(waitTicks(gap));
@@ -530,11 +537,11 @@ std::vector<Command> parseLines(const std::vector<std::string>& lines) {
 }
 
 // Replays commands in a child: does it fail the same way?
-bool failsTheSameWay(const Options& game, const std::vector<Command>& commands,
-                     const ChildResult& original) {
+bool failsTheSameWay(const MonkeyOptions& o, const Options& game,
+                     const std::vector<Command>& commands, const ChildResult& original) {
   const ChildResult r = inChild(
       [&](Reporter& report) {
-        CheckedGame run(game);
+        CheckedGame run(game, o.extraRule);
         for (const Command& c : commands) {
           if (auto v = run.play(c)) {
             report.line("V " + v->rule + "\t" + v->detail);
@@ -547,10 +554,11 @@ bool failsTheSameWay(const Options& game, const std::vector<Command>& commands,
   return r.kind == original.kind && r.rule == original.rule;
 }
 
-// Takes steps away while the failure stays: first everything after... (the failing step is the
-// last one), then chunks of halving size.
-std::vector<Command> shrink(const Options& game, std::vector<Command> commands,
-                            const ChildResult& original, int budget) {
+// Takes steps away while the failure stays, in chunks of halving size (the failing step is the
+// last one of the run already).
+std::vector<Command> shrink(const MonkeyOptions& o, const Options& game,
+                            std::vector<Command> commands, const ChildResult& original) {
+  int budget = o.shrinkBudget;
   std::size_t chunk = commands.size() / 2;
   while (chunk >= 1 && budget > 0) {
     bool removed = false;
@@ -560,7 +568,7 @@ std::vector<Command> shrink(const Options& game, std::vector<Command> commands,
       candidate.erase(candidate.begin() + static_cast<long>(at),
                       candidate.begin() + static_cast<long>(at + chunk));
       --budget;
-      if (!candidate.empty() && failsTheSameWay(game, candidate, original)) {
+      if (!candidate.empty() && failsTheSameWay(o, game, candidate, original)) {
         commands = std::move(candidate);
         removed = true;
       } else {
@@ -594,7 +602,7 @@ int runMonkey(const MonkeyOptions& options, std::ostream& out, std::ostream& err
   game.seed = static_cast<std::uint32_t>(std::stoul(r.lastSeed.empty() ? "1" : r.lastSeed));
   const std::vector<Command> failing = parseLines(r.lastRun);
   err << "monkey: shrinking a run of " << failing.size() << " steps\n";
-  const std::vector<Command> small = shrink(game, failing, r, options.shrinkBudget);
+  const std::vector<Command> small = shrink(options, game, failing, r);
   out << "# The monkey (seed " << options.seed << (options.sweep ? ", sweep" : "")
       << ") broke a rule: " << r.rule << " (" << r.detail << ").\n";
   out << "#!" << (game.returning ? " --returning" : "") << " --seed " << game.seed << "\n";

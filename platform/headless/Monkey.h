@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -21,6 +22,8 @@
 
 namespace headless {
 
+struct Violation;
+
 struct MonkeyOptions {
   std::uint32_t seed = 1;
   long events = 1000;  // monkey mode: steps in all; sweep mode: unused
@@ -29,8 +32,11 @@ struct MonkeyOptions {
   bool sweep = false;
   int sweepTargets = 6;  // targets taken from each state in the sweep
   int sweepMaxGap = 45;  // ticks
+  int sweepStates = 5;   // states the sweep starts from (the first ones of its list)
   int shrinkBudget = 300;
   Options game;
+  // A rule of the caller's, checked after the ones that hold everywhere (tests plant faults).
+  std::function<std::optional<Violation>(HeadlessGame&)> extraRule;
 };
 
 // A broken rule: which one, and what was seen.

@@ -23,6 +23,7 @@ const char* const kPlayerUsage =
     "usage: featherkin-sim [--script FILE] [--returning] [--settings FILE] [--seed N]\n"
     "                      [--banner-top] [--banner-scale F]\n"
     "       featherkin-sim --monkey SEED COUNT [--scene NAME] [--sweep] [--returning]\n"
+    "       featherkin-sim --list-scenes\n"
     "Runs the game headless at 1/60 s a tick from a script (FILE or standard input) and prints\n"
     "the trace of what the game did on standard output.\n"
     "With --monkey it plays COUNT random steps (seeded by SEED) aimed at what each screen shows,\n"
@@ -62,6 +63,8 @@ bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std:
           return false;
         }
       }
+    } else if (a == "--list-scenes") {
+      out.listScenes = true;
     } else if (a == "--sweep") {
       out.monkeyOptions.sweep = true;
     } else if (a == "--help" || a == "-h") {

@@ -23,6 +23,7 @@ struct PlayerArgs {
   std::string scriptFile;  // empty: standard input
   bool monkey = false;     // --monkey SEED COUNT: play the monkey instead of a script
   MonkeyOptions monkeyOptions;
+  bool listScenes = false;  // --list-scenes: print the screens `scene` and --scene know
 };
 
 // Parses the command line; false with a message on bad arguments.

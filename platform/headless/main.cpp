@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/headless/Player.h"
+#include "platform/headless/SceneDirectory.h"
 
 int main(int argc, char** argv) {
   headless::PlayerArgs args;
@@ -14,6 +15,10 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
 
+  if (args.listScenes) {
+    for (const auto& name : headless::sceneNames()) std::cout << name << "\n";
+    return 0;
+  }
   if (args.monkey) return headless::runMonkey(args.monkeyOptions, std::cout, std::cerr);
 
   std::string text;
