@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -67,6 +68,10 @@ class ActivityScene : public engine::Layer {
   static void applyCompletionInterstitialRule();
 
   const FrameParams& frameParams() const { return params_; }
+
+  // For the QA tools: a description of what is wrong with the play's own state (a counter out
+  // of its range, say), or empty when all is well. Scenes with counters say what must hold.
+  virtual std::string playStateProblem() const { return {}; }
 
   float scaleX = 1, scaleY = 1, scaleAvg = 1;
   setting_penal* overlay = nullptr;

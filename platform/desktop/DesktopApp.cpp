@@ -29,6 +29,8 @@
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/headless/ArgReader.h"
+#include "platform/headless/Player.h"
+#include "platform/headless/SceneDirectory.h"
 #include "platform/headless/Script.h"
 
 namespace desktop {
@@ -102,7 +104,8 @@ bool readScript(const std::string& file, std::vector<ScriptStep>& timeline) {
   }
   std::stringstream buf;
   buf << in.rdbuf();
-  const headless::ParseResult parsed = headless::parseScript(buf.str());
+  headless::ParseResult parsed = headless::parseScript(buf.str());
+  headless::checkSceneNames(parsed);
   for (const auto& e : parsed.errors) std::cerr << headless::formatError(e) << "\n";
   if (!parsed.errors.empty()) return false;
   timeline = buildTimeline(parsed.commands);
@@ -506,7 +509,7 @@ int runDesktop(const DesktopOptions& options) {
                   if (ev.isKey) {
                     director.queueKey(engine::keys::kBack, ev.released);
                   } else {
-                    director.queueTouch(ev.phase, 0, ev.point);
+                    director.queueTouch(ev.phase, ev.id, ev.point);
                   }
                 }
                 director.tick(static_cast<float>(step));
@@ -526,6 +529,15 @@ int runDesktop(const DesktopOptions& options) {
                   exitCode = 2;
                   running = false;
                   ticked = true;
+                }
+                break;
+              }
+              case ScriptStep::Kind::Scene: {
+                std::string error;
+                if (engine::Scene* next = headless::createSceneNamed(file, error)) {
+                  director.replaceScene(next);
+                } else {
+                  say("scene " + file + ": " + error);
                 }
                 break;
               }

@@ -8,9 +8,9 @@ using engine::TouchPhase;
 using headless::CommandKind;
 
 namespace {
-ScriptStep touchTick(TouchPhase phase, float x, float y) {
+ScriptStep touchTick(TouchPhase phase, float x, float y, int id) {
   ScriptStep s;
-  s.events.push_back({false, phase, {x, y}, false});
+  s.events.push_back({false, phase, {x, y}, false, id});
   s.ticks = 1;
   return s;
 }
@@ -27,30 +27,30 @@ std::vector<ScriptStep> buildTimeline(const std::vector<headless::Command>& comm
         break;
       }
       case CommandKind::Tap:
-        out.push_back(touchTick(TouchPhase::Began, c.x1, c.y1));
-        out.push_back(touchTick(TouchPhase::Ended, c.x1, c.y1));
+        out.push_back(touchTick(TouchPhase::Began, c.x1, c.y1, c.id));
+        out.push_back(touchTick(TouchPhase::Ended, c.x1, c.y1, c.id));
         break;
       case CommandKind::Down:
-        out.push_back(touchTick(TouchPhase::Began, c.x1, c.y1));
+        out.push_back(touchTick(TouchPhase::Began, c.x1, c.y1, c.id));
         break;
       case CommandKind::Move:
-        out.push_back(touchTick(TouchPhase::Moved, c.x1, c.y1));
+        out.push_back(touchTick(TouchPhase::Moved, c.x1, c.y1, c.id));
         break;
       case CommandKind::Up:
-        out.push_back(touchTick(TouchPhase::Ended, c.x1, c.y1));
+        out.push_back(touchTick(TouchPhase::Ended, c.x1, c.y1, c.id));
         break;
       case CommandKind::Cancel:
-        out.push_back(touchTick(TouchPhase::Cancelled, c.x1, c.y1));
+        out.push_back(touchTick(TouchPhase::Cancelled, c.x1, c.y1, c.id));
         break;
       case CommandKind::Drag: {
         const int steps = c.steps < 1 ? 1 : c.steps;
-        out.push_back(touchTick(TouchPhase::Began, c.x1, c.y1));
+        out.push_back(touchTick(TouchPhase::Began, c.x1, c.y1, c.id));
         for (int i = 1; i <= steps; ++i) {
           const float f = static_cast<float>(i) / static_cast<float>(steps);
-          out.push_back(
-              touchTick(TouchPhase::Moved, c.x1 + (c.x2 - c.x1) * f, c.y1 + (c.y2 - c.y1) * f));
+          out.push_back(touchTick(TouchPhase::Moved, c.x1 + (c.x2 - c.x1) * f,
+                                  c.y1 + (c.y2 - c.y1) * f, c.id));
         }
-        out.push_back(touchTick(TouchPhase::Ended, c.x2, c.y2));
+        out.push_back(touchTick(TouchPhase::Ended, c.x2, c.y2, c.id));
         break;
       }
       case CommandKind::KeyBack: {
@@ -73,6 +73,13 @@ std::vector<ScriptStep> buildTimeline(const std::vector<headless::Command>& comm
       case CommandKind::Snap:
         out.push_back({ScriptStep::Kind::Snap, {}, 0, c.file});
         break;
+      case CommandKind::Scene: {
+        out.push_back({ScriptStep::Kind::Scene, {}, 0, c.name});
+        ScriptStep tick;
+        tick.ticks = 1;
+        out.push_back(tick);
+        break;
+      }
       case CommandKind::End:
         out.push_back({ScriptStep::Kind::End, {}, 0, ""});
         return out;

@@ -20,15 +20,16 @@ struct ScriptEvent {
   engine::TouchPhase phase = engine::TouchPhase::Began;
   engine::Vec2 point;
   bool released = false;  // keys
+  int id = 0;             // the finger, for touches
 };
 
 struct ScriptStep {
-  enum class Kind { Ticks, Background, Foreground, Snap, Globals, End };
+  enum class Kind { Ticks, Background, Foreground, Snap, Globals, Scene, End };
   Kind kind = Kind::Ticks;
   // Ticks: the events are queued before the first of `ticks` ticks.
   std::vector<ScriptEvent> events;
   std::int64_t ticks = 0;
-  std::string file;  // Snap
+  std::string file;  // Snap: the picture file; Scene: the screen's name
 };
 
 std::vector<ScriptStep> buildTimeline(const std::vector<headless::Command>& commands);

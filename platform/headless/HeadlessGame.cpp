@@ -154,7 +154,7 @@ void HeadlessGame::emit(const std::string& kind, const std::string& details) {
   std::snprintf(t, sizeof t, "%.3f", time());
   std::string line = std::string(t) + " " + kind;
   if (!details.empty()) line += " " + details;
-  trace_.push_back(line);
+  if (options_.keepTrace) trace_.push_back(line);
   if (sink_) sink_(line);
 }
 
@@ -188,19 +188,19 @@ void HeadlessGame::cancel(float x, float y, int id) {
   tick();
 }
 
-void HeadlessGame::tap(float x, float y) {
-  down(x, y);
-  up(x, y);
+void HeadlessGame::tap(float x, float y, int id) {
+  down(x, y, id);
+  up(x, y, id);
 }
 
-void HeadlessGame::drag(float x1, float y1, float x2, float y2, int steps) {
+void HeadlessGame::drag(float x1, float y1, float x2, float y2, int steps, int id) {
   if (steps < 1) steps = 1;
-  down(x1, y1);
+  down(x1, y1, id);
   for (int i = 1; i <= steps; ++i) {
     const float f = static_cast<float>(i) / static_cast<float>(steps);
-    move(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+    move(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f, id);
   }
-  up(x2, y2);
+  up(x2, y2, id);
 }
 
 void HeadlessGame::back() {

@@ -33,6 +33,7 @@ struct Options {
   bool bannerTop = false;
   float bannerScale = 1.0f;
   bool writeHostKeys = true;  // the host writes "scaleRate" and "banner_pos_top" before start-up
+  bool keepTrace = true;      // false: trace lines go only to the sink (long runs)
   std::set<std::string> missingHostMethods;  // host methods that a lookup will not find
   std::string assetDir;                      // empty: the default asset directory
 };
@@ -65,8 +66,8 @@ class HeadlessGame {
   void move(float x, float y, int id = 0);
   void up(float x, float y, int id = 0);
   void cancel(float x, float y, int id = 0);
-  void tap(float x, float y);
-  void drag(float x1, float y1, float x2, float y2, int steps = 10);
+  void tap(float x, float y, int id = 0);
+  void drag(float x1, float y1, float x2, float y2, int steps = 10, int id = 0);
   void back();
   void background();
   void foreground();

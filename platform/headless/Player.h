@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/headless/HeadlessGame.h"
+#include "platform/headless/Monkey.h"
 #include "platform/headless/Script.h"
 
 namespace headless {
@@ -24,11 +25,17 @@ struct PlayerArgs {
   Options options;
   std::string scriptFile;  // empty: standard input
   bool nameTags = false;   // --names
+  bool monkey = false;     // --monkey SEED COUNT: play the monkey instead of a script
+  MonkeyOptions monkeyOptions;
+  bool listScenes = false;  // --list-scenes: print the screens `scene` and --scene know
 };
 
 // Parses the command line; false with a message on bad arguments.
 bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std::string& error);
 extern const char* const kPlayerUsage;
+
+// Adds an error for every `scene` line that names no screen (the parser knows no screens).
+void checkSceneNames(ParseResult& parsed);
 
 // Runs the commands; returns the process exit code (0 done, 2 a command could not run).
 int runScript(HeadlessGame& game, const std::vector<Command>& commands, std::ostream& err);

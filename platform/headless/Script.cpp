@@ -145,6 +145,20 @@ struct LineParser {
     return true;
   }
 
+  bool touchId(std::string_view tok, int& out) {
+    bool digits = !tok.empty() && tok.size() <= 2;
+    for (const char c : tok) digits = digits && isDigit(c);
+    if (!digits)
+      return fail(std::string(name) + " touch id must be a whole number, got " + quote(tok));
+    const int v = std::stoi(std::string(tok));
+    if (v > kMaxTouchId) {
+      return fail(std::string(name) + " touch id must be at most " + std::to_string(kMaxTouchId) +
+                  ", got " + quote(tok));
+    }
+    out = v;
+    return true;
+  }
+
   bool steps(std::string_view tok, int& out) {
     bool digits = !tok.empty();
     for (const char c : tok) digits = digits && isDigit(c);
@@ -189,18 +203,20 @@ struct LineParser {
     };
     for (const auto& [word, kind] : kPointCommands) {
       if (name != word) continue;
-      if (!count(2, 0, std::string(name) + " needs X and Y")) return false;
+      if (!count(2, 1, std::string(name) + " needs X and Y")) return false;
       if (!coordinate(0, "X", cmd.x1) || !coordinate(1, "Y", cmd.y1)) return false;
+      if (args.size() == 3 && !touchId(args[2], cmd.id)) return false;
       cmd.kind = kind;
       return true;
     }
     if (name == "drag") {
-      if (!count(4, 1, "drag needs X1 Y1 X2 Y2 and optionally a step count")) return false;
+      if (!count(4, 2, "drag needs X1 Y1 X2 Y2 and optionally a step count")) return false;
       if (!coordinate(0, "X1", cmd.x1) || !coordinate(1, "Y1", cmd.y1) ||
           !coordinate(2, "X2", cmd.x2) || !coordinate(3, "Y2", cmd.y2)) {
         return false;
       }
-      if (args.size() == 5 && !steps(args[4], cmd.steps)) return false;
+      if (args.size() >= 5 && !steps(args[4], cmd.steps)) return false;
+      if (args.size() == 6 && !touchId(args[5], cmd.id)) return false;
       cmd.kind = CommandKind::Drag;
       return true;
     }
@@ -220,6 +236,12 @@ struct LineParser {
       if (name != word) continue;
       if (!noArgs()) return false;
       cmd.kind = kind;
+      return true;
+    }
+    if (name == "scene") {
+      if (!count(1, 0, "scene needs the name of a screen")) return false;
+      cmd.name = std::string(args[0]);
+      cmd.kind = CommandKind::Scene;
       return true;
     }
     if (name == "snap") {
@@ -301,10 +323,46 @@ const char* commandName(CommandKind kind) {
       return "globals";
     case CommandKind::Snap:
       return "snap";
+    case CommandKind::Scene:
+      return "scene";
     case CommandKind::End:
       return "end";
   }
   return "?";
+}
+
+namespace {
+std::string number(double v) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.6f", v);
+  std::string s = buf;
+  while (!s.empty() && s.back() == '0') s.pop_back();
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+}  // namespace
+
+std::string formatCommand(const Command& c) {
+  const std::string id = c.id != 0 ? " " + std::to_string(c.id) : "";
+  switch (c.kind) {
+    case CommandKind::Wait:
+      return "wait " + number(c.seconds);
+    case CommandKind::Tap:
+    case CommandKind::Down:
+    case CommandKind::Move:
+    case CommandKind::Up:
+    case CommandKind::Cancel:
+      return std::string(commandName(c.kind)) + " " + number(c.x1) + " " + number(c.y1) + id;
+    case CommandKind::Drag:
+      return "drag " + number(c.x1) + " " + number(c.y1) + " " + number(c.x2) + " " + number(c.y2) +
+             (c.steps != 10 || c.id != 0 ? " " + std::to_string(c.steps) : "") + id;
+    case CommandKind::Snap:
+      return "snap " + c.file;
+    case CommandKind::Scene:
+      return "scene " + c.name;
+    default:
+      return commandName(c.kind);
+  }
 }
 
 }  // namespace headless

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/headless/Player.h"
+#include "platform/headless/SceneDirectory.h"
 
 int main(int argc, char** argv) {
   headless::PlayerArgs args;
@@ -15,6 +16,12 @@ int main(int argc, char** argv) {
   }
 
   headless::setSnapNameTags(args.nameTags);
+  if (args.listScenes) {
+    for (const auto& name : headless::sceneNames()) std::cout << name << "\n";
+    return 0;
+  }
+  if (args.monkey) return headless::runMonkey(args.monkeyOptions, std::cout, std::cerr);
+
   std::string text;
   if (args.scriptFile.empty()) {
     std::ostringstream in;
@@ -32,7 +39,8 @@ int main(int argc, char** argv) {
   }
 
   // The whole script is checked before anything runs.
-  const headless::ParseResult parsed = headless::parseScript(text);
+  headless::ParseResult parsed = headless::parseScript(text);
+  headless::checkSceneNames(parsed);
   if (!parsed.errors.empty()) {
     for (const auto& e : parsed.errors) std::cerr << headless::formatError(e) << "\n";
     return 2;
