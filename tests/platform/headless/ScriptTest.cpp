@@ -13,7 +13,7 @@ std::string describe(const Command& c) {
   std::ostringstream out;
   out << commandName(c.kind) << " line=" << c.line << " seconds=" << c.seconds << " p1=(" << c.x1
       << "," << c.y1 << ") p2=(" << c.x2 << "," << c.y2 << ") steps=" << c.steps << " file=\""
-      << c.file << "\"";
+      << c.file << "\" id=" << c.id << " name=\"" << c.name << "\"";
   return out.str();
 }
 
@@ -53,6 +53,15 @@ Command drag(float x1, float y1, float x2, float y2, int steps) {
   c.steps = steps;
   return c;
 }
+Command withId(Command c, int id) {
+  c.id = id;
+  return c;
+}
+Command sceneNamed(const std::string& name) {
+  Command c = cmd(CommandKind::Scene);
+  c.name = name;
+  return c;
+}
 Command snap(const std::string& file) {
   Command c = cmd(CommandKind::Snap);
   c.file = file;
@@ -81,6 +90,11 @@ TEST(ScriptTest, ParsesEachGoodLine) {
       {"drag 100 200 300 400", drag(100, 200, 300, 400, 10)},
       {"drag 0 0 10.5 10 3", drag(0, 0, 10.5f, 10, 3)},
       {"drag 0 0 1 1 1", drag(0, 0, 1, 1, 1)},
+      {"tap 1 2 3", withId(point(CommandKind::Tap, 1, 2), 3)},
+      {"down 1 2 0", point(CommandKind::Down, 1, 2)},
+      {"cancel 7 8 9", withId(point(CommandKind::Cancel, 7, 8), 9)},
+      {"drag 0 0 1 1 4 2", withId(drag(0, 0, 1, 1, 4), 2)},
+      {"scene BathView", sceneNamed("BathView")},
       {"key back", cmd(CommandKind::KeyBack)},
       {"background", cmd(CommandKind::Background)},
       {"foreground", cmd(CommandKind::Foreground)},
@@ -103,6 +117,24 @@ TEST(ScriptTest, ParsesEachGoodLine) {
   }
 }
 
+TEST(ScriptTest, EveryCommandWrittenOutReadsBackTheSame) {
+  const std::string text =
+      "wait 0.016667\ntap 12 34\ndown 1.5 -2 1\nmove 3 4 1\nup 3 4 1\ncancel 5 6\n"
+      "drag 1 2 3 4\ndrag 1 2 3 4 7 3\nkey back\nbackground\nforeground\nglobals\n"
+      "snap a b.png\nscene FindBird_View3\nend\n";
+  const ParseResult r = parseScript(text);
+  ASSERT_TRUE(r.errors.empty());
+  std::string written;
+  for (const Command& c : r.commands) written += formatCommand(c) + "\n";
+  EXPECT_EQ(written, text);
+  const ParseResult again = parseScript(written);
+  ASSERT_EQ(again.commands.size(), r.commands.size());
+  for (std::size_t i = 0; i < r.commands.size(); ++i) {
+    SCOPED_TRACE(i);
+    expectSame(r.commands[i], again.commands[i]);
+  }
+}
+
 TEST(ScriptTest, ReportsWhatIsWrongWithEachBadLine) {
   struct Case {
     std::string line;
@@ -114,7 +146,12 @@ TEST(ScriptTest, ReportsWhatIsWrongWithEachBadLine) {
       {"TAP 1 2", "unknown command \"TAP\""},
       {"tap", "tap needs X and Y"},
       {"tap 1", "tap needs X and Y"},
-      {"tap 1 2 3", "too many arguments for tap"},
+      {"tap 1 2 3 4", "too many arguments for tap"},
+      {"tap 1 2 x", "tap touch id must be a whole number, got \"x\""},
+      {"down 1 2 -1", "down touch id must be a whole number, got \"-1\""},
+      {"up 1 2 10", "up touch id must be at most 9, got \"10\""},
+      {"scene", "scene needs the name of a screen"},
+      {"scene A B", "too many arguments for scene"},
       {"tap abc 2", "tap needs a number for X, got \"abc\""},
       {"tap 1 abc", "tap needs a number for Y, got \"abc\""},
       {"move 1 nan", "move needs a number for Y, got \"nan\""},
@@ -136,7 +173,8 @@ TEST(ScriptTest, ReportsWhatIsWrongWithEachBadLine) {
       {"wait 1 2", "too many arguments for wait"},
       {"wait " + manyDigits, "wait is too long: \"" + std::string(40, '9') + "...\""},
       {"drag 1 2 3", "drag needs X1 Y1 X2 Y2 and optionally a step count"},
-      {"drag 1 2 3 4 5 6", "too many arguments for drag"},
+      {"drag 1 2 3 4 5 6 7", "too many arguments for drag"},
+      {"drag 1 2 3 4 5 x", "drag touch id must be a whole number, got \"x\""},
       {"drag 1 2 x 4", "drag needs a number for X2, got \"x\""},
       {"drag 1 2 3 4 0", "drag step count must be a positive whole number, got \"0\""},
       {"drag 1 2 3 4 -3", "drag step count must be a positive whole number, got \"-3\""},
