@@ -2,6 +2,7 @@
 // the game never see the drawing library: a front end implements Renderer.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,20 @@ class Renderer {
                         const DrawState& state) = 0;
   virtual void drawParticles(const std::string& texture, const std::vector<ParticleQuad>& quads,
                              bool additive, float opacity) = 0;
+  // A rectangle of a picture file that is not in the catalog (a page of a skeleton's atlas).
+  // `source` is in the file's pixels as `fileSize` counts them, origin top left; `corners` are
+  // where the source's bottom-left, bottom-right, top-right and top-left corners go in content
+  // space. `smooth` false draws it enlarged pixel by pixel. False when the file cannot be drawn
+  // (no such picture), so that the caller draws something else.
+  virtual bool drawFileRegion(const std::string& /*path*/, const Size& /*fileSize*/,
+                              const Rect& /*source*/, const std::array<Vec2, 4>& /*corners*/,
+                              bool /*smooth*/, Color4B /*color*/, const DrawState& /*state*/) {
+    return false;
+  }
+  // Filled triangles of one colour, three content-space points each (the stand-in drawings of
+  // skeleton parts).
+  virtual void fillTriangles(const std::vector<Vec2>& /*points*/, Color4B /*color*/,
+                             const DrawState& /*state*/) {}
   // Black (or any colour) over the whole canvas, for fades.
   virtual void fillCanvas(Color4B color) = 0;
   // Clips following drawing to a world-space rectangle; nested clips intersect.

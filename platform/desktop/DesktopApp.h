@@ -18,6 +18,7 @@ struct DesktopOptions {
   std::uint32_t seed = 1;
   std::string scriptFile;  // a headless-player script to play in the window, then exit
   bool showLog = false;    // copy the engine log to standard error
+  std::string skeleton;    // show this skeleton in the viewer instead of the game
 };
 
 // False with a message on bad arguments (an empty message for --help).

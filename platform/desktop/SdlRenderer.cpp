@@ -1,5 +1,6 @@
 #include "platform/desktop/SdlRenderer.h"
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -127,6 +128,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontLi
 SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : particles_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : files_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex.texture);
   for (auto& [k, t] : panels_) SDL_DestroyTexture(t.texture);
 }
@@ -472,6 +474,53 @@ void SdlRenderer::drawParticles(const std::string& texture,
     c.indices = indices_;
     capture_->push_back(std::move(c));
   }
+}
+
+bool SdlRenderer::drawFileRegion(const std::string& path, const engine::Size& fileSize,
+                                 const engine::Rect& source,
+                                 const std::array<engine::Vec2, 4>& corners, bool smooth,
+                                 engine::Color4B color, const engine::DrawState& state) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    Texture t;
+    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+      t = makeTexture(rgba);
+      SDL_FreeSurface(rgba);
+      if (t.texture && !smooth) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+    }
+    it = files_.emplace(path, t).first;
+  }
+  const Texture& tex = it->second;
+  if (!tex.texture) return false;
+  if (clippedOut_ || state.opacity <= 0) return true;
+  // The atlas counts the page in its own pixels; the file may have been saved at another size.
+  const float kx = fileSize.width > 0 ? static_cast<float>(tex.width) / fileSize.width : 1.0f;
+  const float ky = fileSize.height > 0 ? static_cast<float>(tex.height) / fileSize.height : 1.0f;
+  const float u0 = source.minX() * kx, u1 = source.maxX() * kx;
+  const float v0 = source.minY() * ky, v1 = source.maxY() * ky;
+  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  quad(tex, corners.data(), uv, state.transform,
+       modulate(color.r, color.g, color.b, color.a, state));
+  return true;
+}
+
+void SdlRenderer::fillTriangles(const std::vector<engine::Vec2>& points, engine::Color4B color,
+                                const engine::DrawState& state) {
+  const SDL_Color c = modulate(color.r, color.g, color.b, color.a, state);
+  if (clippedOut_ || c.a == 0 || points.size() < 3) return;
+  vertices_.clear();
+  for (std::size_t i = 0; i + 3 <= points.size(); i += 3) {
+    for (std::size_t k = i; k < i + 3; ++k) {
+      const SDL_FPoint p = toPixels(state.transform.apply(points[k]));
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+      vertices_.push_back({p, c, {0, 0}});
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     nullptr, 0);
 }
 
 void SdlRenderer::fillCanvas(engine::Color4B color) {
