@@ -34,10 +34,13 @@ class Bird:
         self.world[name] = (x, y, rot)
 
     def part(self, slot, bone, region, w, h, x, y, rot=0.0, color=None, attachment=None,
-             extra=None):
-        """A picture of w x h centred at world (x, y), turned rot degrees, on `bone`."""
+             extra=None, mirror=False):
+        """A picture of w x h centred at world (x, y), turned rot degrees, on `bone`; mirrored
+        top to bottom when `mirror`."""
         self.regions.setdefault(region, (w, h))
         att = {region: self.local_attachment(bone, w, h, x, y, rot, color)}
+        if mirror:
+            att[region]["scaleY"] = -1
         for name, (ew, eh, ecolor) in (extra or {}).items():
             self.regions.setdefault(name, (ew, eh))
             att[name] = self.local_attachment(bone, ew, eh, x, y, rot, ecolor)
@@ -234,6 +237,188 @@ def dancing_bird():
     return b
 
 
+def lady_bird():
+    """A pink bird facing us with a bow on her head: sways her hips from side to side, hands
+    (wings) on her hips, then waves, tilting her head, her cheeks blushing on the beat."""
+    b = Bird("LADY BIRD", True)
+    pink, wing = (245, 140, 185), (225, 100, 160)
+    b.bone("root", None, 0, 0)
+    b.bone("hip", "root", 0, 290, 90, 300)
+    b.bone("head", "hip", 0, 690, 90, 220)
+    b.bone("wing_l", "hip", -190, 560, 235, 230)
+    b.bone("wing_r", "hip", 190, 560, -55, 230)
+    b.bone("tail", "hip", -130, 250, 210, 150)
+    b.bone("leg_l", "root", -80, 0, 90, 230)
+    b.bone("leg_r", "root", 80, 0, 90, 230)
+    b.part("leg_l", "leg_l", "leg", 250, 100, -80, 110, -90, (240, 120, 120))
+    b.part("leg_r", "leg_r", "leg", 250, 100, 80, 110, -90, (240, 120, 120))
+    b.part("tail", "tail", "tail", 230, 190, -220, 200, 210, wing)
+    b.part("body", "hip", "body", 480, 560, 0, 420, 0, pink)
+    b.part("wing_l", "wing_l", "wing", 270, 140, -270, 450, 235, wing, mirror=True)
+    b.part("wing_r", "wing_r", "wing", 270, 140, 270, 450, -55, wing)
+    b.part("head", "head", "head", 370, 340, 0, 790, 0, pink)
+    b.part("cheek_l", "head", "cheek", 80, 50, -120, 745, 0, (250, 90, 130))
+    b.part("cheek_r", "head", "cheek", 80, 50, 120, 745, 0, (250, 90, 130))
+    b.part("bow", "head", "bow", 230, 130, 90, 960, 15, (150, 80, 215))
+    b.part("eye_l", "head", "eye", 85, 105, -70, 820, 0, None, extra={"blink_lid": (85, 36, (225, 110, 165))})
+    b.part("eye_r", "head", "eye", 85, 105, 70, 820, 0, None, extra={"blink_lid": (85, 36, (225, 110, 165))})
+    b.part("beak", "head", "beak", 100, 80, 0, 730, -90, (250, 185, 60))
+    p = 1.6
+    b.keys("animation", "hip", "translate", loop(p, [(0, 0), (-45, -20), (0, 0), (45, -20)]))
+    b.keys("animation", "hip", "rotate", loop(p, [0, 9, 0, -9]))
+    b.keys("animation", "head", "rotate", loop(p, [0, -14, 0, 14]))
+    b.keys("animation", "wing_l", "rotate", loop(p, [0, 15, 0, 15, 0, -120, -80, -120]))
+    b.keys("animation", "wing_r", "rotate", loop(p, [0, -15, 0, -15, 0, -15, 0, -15]))
+    b.keys("animation", "tail", "rotate", loop(p, [0, -15, 0, 15]))
+    b.keys("animation", "leg_l", "rotate", loop(p, [0, -6, 0, 4]))
+    b.keys("animation", "leg_r", "rotate", loop(p, [0, -4, 0, 6]))
+    for cheek in ("cheek_l", "cheek_r"):
+        b.slot_keys("animation", cheek, "color",
+                    loop(p, ["ffffff66", "ffffffff", "ffffff66", "ffffffff"]))
+    for eye in ("eye_l", "eye_r"):
+        b.slot_keys("animation", eye, "attachment", BLINK(p))
+    return b
+
+
+def eagle():
+    """A brown eagle with a white head facing us: spreads its great wings and beats them on the
+    beat, stamping left and right, its head snapping from side to side."""
+    b = Bird("EGLE DANCING", True)
+    brown, wing, white = (125, 82, 45), (100, 64, 34), (246, 244, 236)
+    b.bone("root", None, 0, 0)
+    b.bone("hip", "root", 0, 300, 90, 300)
+    b.bone("head", "hip", 0, 720, 90, 200)
+    b.bone("wing_l", "hip", -170, 600, 160, 330)
+    b.bone("wing_r", "hip", 170, 600, 20, 330)
+    b.bone("tail", "hip", 0, 170, -90, 150)
+    b.bone("leg_l", "root", -95, 0, 90, 230)
+    b.bone("leg_r", "root", 95, 0, 90, 230)
+    b.part("tail", "tail", "tail", 200, 170, 0, 150, -90, white)
+    b.part("leg_l", "leg_l", "leg", 260, 120, -95, 115, -90, (250, 200, 40))
+    b.part("leg_r", "leg_r", "leg", 260, 120, 95, 115, -90, (250, 200, 40))
+    b.part("wing_l", "wing_l", "wing", 420, 190, -360, 665, 160, wing, mirror=True)
+    b.part("wing_r", "wing_r", "wing", 420, 190, 360, 665, 20, wing)
+    b.part("body", "hip", "body", 460, 580, 0, 440, 0, brown)
+    b.part("head", "head", "head", 330, 330, 0, 820, 0, white)
+    b.part("eye_l", "head", "eye", 80, 70, -65, 850, -8, (255, 215, 70), extra={"blink_lid": (80, 30, (225, 222, 212))})
+    b.part("eye_r", "head", "eye", 80, 70, 65, 850, 8, (255, 215, 70), extra={"blink_lid": (80, 30, (225, 222, 212))})
+    b.part("beak", "head", "beak", 130, 120, 0, 760, -90, (250, 195, 35))
+    p = 1.0
+    b.keys("animation", "hip", "translate", loop(p, [(0, 0), (0, -40), (0, 0), (0, -40)]))
+    b.keys("animation", "wing_l", "rotate", loop(p, [0, -45, 0, 30]))
+    b.keys("animation", "wing_r", "rotate", loop(p, [0, 45, 0, -30]))
+    b.keys("animation", "head", "rotate", loop(p, [0, 10, 0, -10]), curve="stepped")
+    b.keys("animation", "leg_l", "translate", loop(p, [(0, 0), (0, 60), (0, 0), (0, 0)]))
+    b.keys("animation", "leg_r", "translate", loop(p, [(0, 0), (0, 0), (0, 0), (0, 60)]))
+    b.keys("animation", "tail", "rotate", loop(p, [0, 8, 0, -8]))
+    for eye in ("eye_l", "eye_r"):
+        b.slot_keys("animation", eye, "attachment", [(0, "eye"), (0.8, "blink_lid"), (0.9, "eye")])
+    return b
+
+
+def parrot():
+    """A green parrot with a red head, seen from the side facing right, moonwalking: each foot in
+    turn slides back along the floor while the other lifts and steps forward, the body gliding,
+    the head pecking forward and back on the beat."""
+    b = Bird("perrot moon walk dance", True)
+    green, red, blue = (60, 175, 80), (225, 50, 45), (40, 95, 205)
+    b.bone("root", None, 0, 0)
+    b.bone("hip", "root", 0, 300, 100, 300)
+    b.bone("head", "hip", 70, 700, 80, 200)
+    b.bone("wing", "hip", 20, 560, 250, 300)
+    b.bone("tail", "hip", -110, 260, 215, 300)
+    b.bone("leg_b", "root", -40, 0, 90, 240)
+    b.bone("leg_f", "root", 60, 0, 90, 240)
+    b.part("tail", "tail", "tail", 360, 160, -257, 157, 215, (245, 205, 40))
+    b.part("leg_b", "leg_b", "leg", 260, 100, 0, 115, -90, (120, 120, 130))
+    b.part("body", "hip", "body", 400, 560, 10, 440, -8, green)
+    b.part("leg_f", "leg_f", "leg", 260, 100, 100, 115, -90, (140, 140, 150))
+    b.part("wing", "wing", "wing", 420, 200, -40, 420, 250, blue, mirror=True)
+    b.part("head", "head", "head", 330, 300, 90, 800, 0, red)
+    b.part("crest", "head", "crest", 170, 140, 40, 960, 20, (250, 120, 40))
+    b.part("eye", "head", "eye", 80, 95, 150, 830, 0, None, extra={"blink_lid": (80, 34, (205, 45, 40))})
+    b.part("beak", "head", "beak", 150, 140, 270, 760, -25, (245, 230, 170))
+    p = 1.4
+    h = p / 2
+    # Front foot: slides back while planted (linear), then lifts and steps forward.
+    b.keys("animation", "leg_f", "translate",
+           [(0, (0, 0)), (h * 0.7, (-110, 0)), (h * 0.85, (-60, 50)), (h, (0, 0)), (p, (0, 0))],
+           curve="linear")
+    b.keys("animation", "leg_b", "translate",
+           [(0, (0, 0)), (h, (0, 0)), (h + h * 0.7, (-110, 0)), (h + h * 0.85, (-60, 50)),
+            (p, (0, 0))], curve="linear")
+    b.keys("animation", "leg_f", "rotate", [(0, 0), (h * 0.7, 12), (h * 0.85, -20), (h, 0), (p, 0)])
+    b.keys("animation", "leg_b", "rotate", [(0, 0), (h, 0), (h * 1.7, 12), (h * 1.85, -20), (p, 0)])
+    b.keys("animation", "hip", "translate", loop(p, [(0, 0), (-25, 20), (0, 0), (-25, 20)]))
+    b.keys("animation", "hip", "rotate", loop(p, [0, -5, 0, -5]))
+    b.keys("animation", "head", "translate", loop(p, [(0, 0), (40, -10), (0, 0), (40, -10)]))
+    b.keys("animation", "head", "rotate", loop(p, [0, -8, 0, -8]))
+    b.keys("animation", "wing", "rotate", loop(p, [0, 10, 0, 10]))
+    b.keys("animation", "tail", "rotate", loop(p, [0, -6, 0, 6]))
+    b.slot_keys("animation", "eye", "attachment", BLINK(p))
+    return b
+
+
+def top_view():
+    """A bird seen from above, head up the screen, wings spread: the wings beat (shortening as
+    they sweep down out of sight and back), the tail steers, the body rises and falls."""
+    b = Bird("top viwe bird flaying", False)
+    body, wing = (95, 160, 230), (60, 115, 200)
+    b.bone("root", None, 0, 0)
+    b.bone("body", "root", 0, -120, 90, 300)
+    b.bone("head", "body", 0, 170, 90, 120)
+    b.bone("wing_l", "body", -55, 40, 180, 260)
+    b.bone("wing_r", "body", 55, 40, 0, 260)
+    b.bone("tail", "body", 0, -120, -90, 150)
+    b.part("tail", "tail", "tail", 170, 160, 0, -190, -90, wing)
+    b.part("wing_l", "wing_l", "wing", 330, 140, -210, 40, 180, wing, mirror=True)
+    b.part("wing_r", "wing_r", "wing", 330, 140, 210, 40, 0, wing)
+    b.part("body", "body", "body", 170, 330, 0, 10, 0, body)
+    b.part("head", "head", "head", 150, 150, 0, 190, 0, body)
+    b.part("beak", "head", "beak", 60, 60, 0, 280, 90, (250, 180, 40))
+    b.part("eye_l", "head", "eye", 36, 44, -52, 215, 180, None)
+    b.part("eye_r", "head", "eye", 36, 44, 52, 215, 0, None)
+    p = 0.5
+    b.keys("animation", "wing_l", "scale", loop(p, [(1, 1), (0.45, 1.1)]))
+    b.keys("animation", "wing_r", "scale", loop(p, [(1, 1), (0.45, 1.1)]))
+    b.keys("animation", "wing_l", "rotate", loop(p, [-10, 12]))
+    b.keys("animation", "wing_r", "rotate", loop(p, [10, -12]))
+    b.keys("animation", "body", "scale", loop(p, [(1, 1), (1.04, 1.04)]))
+    b.keys("animation", "tail", "rotate", loop(2 * p, [0, 8, 0, -8]))
+    return b
+
+
+def flying():
+    """A bird in flight seen from the side, heading right: both wings beat, the near one in front
+    of the body and the far one behind, the body rising as the wings come down, the tail
+    balancing."""
+    b = Bird("flay bird", False)
+    body, near, far = (245, 180, 60), (225, 140, 40), (185, 110, 35)
+    b.bone("root", None, 0, 0)
+    b.bone("body", "root", -150, 0, 0, 300)
+    b.bone("head", "body", 170, 40, 10, 120)
+    b.bone("wing_far", "body", 10, 50, 100, 300)
+    b.bone("wing_near", "body", -20, 45, 80, 300)
+    b.bone("tail", "body", -160, 10, 180, 150)
+    b.bone("leg", "body", -40, -70, 215, 100)
+    b.part("wing_far", "wing_far", "wing", 300, 140, -15, 200, 100, far, mirror=True)
+    b.part("tail", "tail", "tail", 200, 150, -250, 15, 180, near)
+    b.part("leg", "leg", "leg", 110, 50, -75, -95, 215, (240, 120, 60))
+    b.part("body", "body", "body", 360, 210, 0, 0, 0, body)
+    b.part("head", "head", "head", 170, 160, 195, 55, 0, body)
+    b.part("beak", "head", "beak", 90, 60, 300, 40, -8, (240, 110, 40))
+    b.part("eye", "head", "eye", 44, 52, 220, 80, 0, None)
+    b.part("wing_near", "wing_near", "wing", 300, 140, -45, 195, 80, near)
+    p = 0.6
+    b.keys("animation", "wing_near", "rotate", [(0, 20), (p * 0.45, -125), (p, 20)])
+    b.keys("animation", "wing_far", "rotate", [(0, -15), (p * 0.45, 105), (p, -15)])
+    b.keys("animation", "wing_near", "scale", [(0, (1, 1)), (p * 0.45, (0.85, 1.1)), (p, (1, 1))])
+    b.keys("animation", "body", "translate", [(0, (0, 0)), (p * 0.45, (0, 28)), (p, (0, 0))])
+    b.keys("animation", "tail", "rotate", [(0, -6), (p * 0.45, 8), (p, -6)])
+    b.keys("animation", "head", "rotate", [(0, 4), (p * 0.45, -4), (p, 4)])
+    return b
+
+
 if __name__ == "__main__":
-    for make in (dancing_bird,):
+    for make in (dancing_bird, lady_bird, eagle, parrot, top_view, flying):
         make().write()

@@ -86,23 +86,23 @@ engine::Scene* makeSkeletonViewer(const std::string& name, std::string& error) {
   engine::Node* floor = Panel::create({205, 220, 200, 255}, {1024, 150});
   layer->addChild(floor, -1);
 
-  // Large on the left: the setup pose's box fitted into 560 x 560 points.
+  // Large on the left: the setup pose's box fitted into 520 x 520 points.
   const engine::Size box = large->getContentSize();
   const float fit =
-      box.width > 0 && box.height > 0 ? std::min(560.0f / box.width, 560.0f / box.height) : 1.0f;
+      box.width > 0 && box.height > 0 ? std::min(520.0f / box.width, 520.0f / box.height) : 1.0f;
   large->setScale(fit);
   const engine::Vec2 origin = large->getAnchorPoint();
-  // The box's bottom at the floor's edge, its centre at x 340.
-  large->setPosition(
-      {340 + (origin.x - 0.5f) * box.width * fit, 150 + origin.y * box.height * fit});
+  // A skeleton standing on its origin (a dancer's feet) stands on the floor; any other has its
+  // box's bottom on the floor's edge. Centred at x 340.
+  const float lift = origin.y < 0.15f ? 0.0f : origin.y * box.height;
+  large->setPosition({340 + (origin.x - 0.5f) * box.width * fit, 150 + lift * fit});
   layer->addChild(large, 1);
 
   // On the right at the game's own scale.
   const float scale = gameScaleOf(name);
   engine::SkeletonNode* game = engine::SkeletonNode::createWithJsonFile(files.json, files.atlas);
   game->setScale(scale);
-  game->setPosition(
-      {800 + (origin.x - 0.5f) * box.width * scale, 150 + origin.y * box.height * scale});
+  game->setPosition({800 + (origin.x - 0.5f) * box.width * scale, 150 + lift * scale});
   layer->addChild(game, 1);
 
   const engine::SkeletonData* data = large->getSkeletonData();
