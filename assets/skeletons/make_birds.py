@@ -307,7 +307,9 @@ def eagle():
     b.keys("animation", "hip", "translate", loop(p, [(0, 0), (0, -40), (0, 0), (0, -40)]))
     b.keys("animation", "wing_l", "rotate", loop(p, [0, -45, 0, 30]))
     b.keys("animation", "wing_r", "rotate", loop(p, [0, 45, 0, -30]))
-    b.keys("animation", "head", "rotate", loop(p, [0, 10, 0, -10]), curve="stepped")
+    # The head snaps from side to side, and is straight again before the loop starts over.
+    b.keys("animation", "head", "rotate", [(0, 0), (0.25, 10), (0.5, 0), (0.75, -10), (0.875, 0),
+                                           (1.0, 0)], curve="stepped")
     b.keys("animation", "leg_l", "translate", loop(p, [(0, 0), (0, 60), (0, 0), (0, 0)]))
     b.keys("animation", "leg_r", "translate", loop(p, [(0, 0), (0, 0), (0, 0), (0, 60)]))
     b.keys("animation", "tail", "rotate", loop(p, [0, 8, 0, -8]))
@@ -371,19 +373,20 @@ def top_view():
     b.bone("wing_r", "body", 55, 40, 0, 260)
     b.bone("tail", "body", 0, -120, -90, 150)
     b.part("tail", "tail", "tail", 170, 160, 0, -190, -90, wing)
-    b.part("wing_l", "wing_l", "wing", 330, 140, -210, 40, 180, wing, mirror=True)
-    b.part("wing_r", "wing_r", "wing", 330, 140, 210, 40, 0, wing)
+    b.part("wing_l", "wing_l", "wing", 280, 130, -185, 40, 180, wing, mirror=True)
+    b.part("wing_r", "wing_r", "wing", 280, 130, 185, 40, 0, wing)
     b.part("body", "body", "body", 170, 330, 0, 10, 0, body)
     b.part("head", "head", "head", 150, 150, 0, 190, 0, body)
     b.part("beak", "head", "beak", 60, 60, 0, 280, 90, (250, 180, 40))
     b.part("eye_l", "head", "eye", 36, 44, -52, 215, 180, None)
     b.part("eye_r", "head", "eye", 36, 44, 52, 215, 0, None)
     p = 0.5
-    b.keys("animation", "wing_l", "scale", loop(p, [(1, 1), (0.45, 1.1)]))
-    b.keys("animation", "wing_r", "scale", loop(p, [(1, 1), (0.45, 1.1)]))
-    b.keys("animation", "wing_l", "rotate", loop(p, [-10, 12]))
-    b.keys("animation", "wing_r", "rotate", loop(p, [10, -12]))
-    b.keys("animation", "body", "scale", loop(p, [(1, 1), (1.04, 1.04)]))
+    # Two wing beats to one swing of the tail.
+    b.keys("animation", "wing_l", "scale", loop(2 * p, [(1, 1), (0.45, 1.1)] * 2))
+    b.keys("animation", "wing_r", "scale", loop(2 * p, [(1, 1), (0.45, 1.1)] * 2))
+    b.keys("animation", "wing_l", "rotate", loop(2 * p, [-10, 12] * 2))
+    b.keys("animation", "wing_r", "rotate", loop(2 * p, [10, -12] * 2))
+    b.keys("animation", "body", "scale", loop(2 * p, [(1, 1), (1.04, 1.04)] * 2))
     b.keys("animation", "tail", "rotate", loop(2 * p, [0, 8, 0, -8]))
     return b
 

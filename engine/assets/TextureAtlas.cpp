@@ -60,6 +60,7 @@ class Parser {
       const std::string_view line = trim(raw);
       if (line.empty()) {
         if (!atlas_.pages.empty()) pageNext = true;
+        if (region && !finishRegion(*region)) return std::nullopt;
         region = nullptr;
         continue;
       }
@@ -99,7 +100,6 @@ class Parser {
  private:
   std::optional<TextureAtlas> fail(const std::string& what) {
     log_.write(source_ + ": " + what);
-    failed_ = true;
     return std::nullopt;
   }
   bool failLine(const std::string& what) {
@@ -219,7 +219,6 @@ class Parser {
   TextureAtlas atlas_;
   int lineNo_ = 0;
   int regionLine_ = 0;
-  bool failed_ = false;
 };
 
 }  // namespace
