@@ -661,5 +661,37 @@ TEST(SkeletonPartTest, RegionNamesSayWhatPartTheyAre) {
   for (const auto& [name, kind] : cases) EXPECT_EQ(skeletonPartKindOf(name), kind) << name;
 }
 
+// ---------------------------------------------------------------------------------------------
+// featherkin-sim --skeleton
+
+TEST(SkeletonInfoTest, DescribesWhatASkeletonHoldsOrWhyItDoesNotLoad) {
+  const auto ok = support::runSim({"--skeleton", kSkeletonDir + "/DANCING_BIRD.json"}, "");
+  EXPECT_EQ(ok.exitCode, 0) << ok.err;
+  for (const char* line :
+       {"bone \"hip\" parent \"root\" x 0 y 300 rotation 90 length 300\n",
+        "slot \"body\" bone \"hip\" attachment \"body\"\n", "skin \"default\" region attachments ",
+        "animation \"animation\" duration 1.200 s",
+        "page \"DANCING_BIRD.png\" 1024x1024 no picture"}) {
+    EXPECT_NE(ok.out.find(line), std::string::npos) << line << "\n" << ok.out;
+  }
+  EXPECT_EQ(ok.out.find("skipped"), std::string::npos);
+
+  support::TempDir dir;
+  writeFile(dir.file("k.atlas"), kAtlas);
+  writeFile(dir.file("k.json"), skeletonJson(R"("walk": {"events": [{"time": 2}]})", "4.2.0",
+                                             R"(, "physics": [{"name": "bounce"}])"));
+  const auto skipping = support::runSim({"--skeleton", dir.file("k.json").string()}, "");
+  EXPECT_EQ(skipping.exitCode, 0) << skipping.err;
+  EXPECT_NE(skipping.out.find("animation \"walk\" duration 2.000 s"), std::string::npos);
+  EXPECT_NE(skipping.out.find("skipped events timelines (walk)\n"), std::string::npos);
+  EXPECT_NE(skipping.out.find("skipped physics constraints (bounce)\n"), std::string::npos);
+
+  writeFile(dir.file("k.json"), "{\"bones\": []}");
+  const auto broken = support::runSim({"--skeleton", dir.file("k.json").string()}, "");
+  EXPECT_EQ(broken.exitCode, 1);
+  EXPECT_EQ(broken.err, "featherkin-sim: " + dir.file("k.json").string() + ": no bones\n");
+  EXPECT_EQ(broken.out, "");
+}
+
 }  // namespace
 }  // namespace engine
