@@ -206,9 +206,11 @@ void SkeletonNode::draw(Renderer& renderer, const DrawState& state) {
       auto byte = [](float v) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
       };
-      if (renderer.drawFileRegion(
-              file, Size(static_cast<float>(p.width), static_cast<float>(p.height)), source,
-              corners, p.smooth, {byte(c.r), byte(c.g), byte(c.b), byte(c.a)}, part)) {
+      const FilePictureStyle style{p.smooth, p.premultipliedAlpha};
+      const Color4B tint{byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+      if (renderer.drawFileRegion(file, style,
+                                  Size(static_cast<float>(p.width), static_cast<float>(p.height)),
+                                  source, corners, tint, part)) {
         continue;
       }
     }

@@ -22,6 +22,7 @@ float skeletonTimelineValue(const SkeletonTimeline& t, int channel, float time) 
   const std::size_t c = static_cast<std::size_t>(channel);
   const std::size_t keys = t.times.size();
   if (keys == 0) return 0;
+  if (!(time > t.times.front())) return t.values[c];  // NaN too
   if (time >= t.times.back()) return t.values[(keys - 1) * n + c];
   // The key at or before `time`.
   const auto next = std::upper_bound(t.times.begin(), t.times.end(), time);
@@ -73,6 +74,7 @@ void SkeletonPose::setToSetupPose() {
 
 void SkeletonPose::apply(const SkeletonAnimation& animation, float time) {
   using T = SkeletonTimeline::Target;
+  if (!std::isfinite(time)) return;
   for (const SkeletonTimeline& t : animation.timelines) {
     if (t.times.empty() || time < t.times.front()) continue;
     auto v = [&](int c) { return skeletonTimelineValue(t, c, time); };

@@ -35,6 +35,13 @@ struct LabelStyle {
   int shadowBlur = 0;
 };
 
+// How a picture file outside the catalog is drawn: enlarged smoothly or pixel by pixel, and
+// whether its colours were saved already multiplied by their alpha.
+struct FilePictureStyle {
+  bool smooth = true;
+  bool premultipliedAlpha = false;
+};
+
 struct ParticleQuad {
   Vec2 position;  // world
   float size = 0;
@@ -58,11 +65,12 @@ class Renderer {
   // A rectangle of a picture file that is not in the catalog (a page of a skeleton's atlas).
   // `source` is in the file's pixels as `fileSize` counts them, origin top left; `corners` are
   // where the source's bottom-left, bottom-right, top-right and top-left corners go in content
-  // space. `smooth` false draws it enlarged pixel by pixel. False when the file cannot be drawn
-  // (no such picture), so that the caller draws something else.
-  virtual bool drawFileRegion(const std::string& /*path*/, const Size& /*fileSize*/,
-                              const Rect& /*source*/, const std::array<Vec2, 4>& /*corners*/,
-                              bool /*smooth*/, Color4B /*color*/, const DrawState& /*state*/) {
+  // space. False when the file cannot be drawn (no such picture), so that the caller draws
+  // something else.
+  virtual bool drawFileRegion(const std::string& /*path*/, const FilePictureStyle& /*style*/,
+                              const Size& /*fileSize*/, const Rect& /*source*/,
+                              const std::array<Vec2, 4>& /*corners*/, Color4B /*color*/,
+                              const DrawState& /*state*/) {
     return false;
   }
   // Filled triangles of one colour, three content-space points each (the stand-in drawings of

@@ -476,19 +476,31 @@ void SdlRenderer::drawParticles(const std::string& texture,
   }
 }
 
-bool SdlRenderer::drawFileRegion(const std::string& path, const engine::Size& fileSize,
-                                 const engine::Rect& source,
-                                 const std::array<engine::Vec2, 4>& corners, bool smooth,
-                                 engine::Color4B color, const engine::DrawState& state) {
+bool SdlRenderer::drawFileRegion(const std::string& path, const engine::FilePictureStyle& style,
+                                 const engine::Size& fileSize, const engine::Rect& source,
+                                 const std::array<engine::Vec2, 4>& corners, engine::Color4B color,
+                                 const engine::DrawState& state) {
   auto it = files_.find(path);
   if (it == files_.end()) {
     Texture t;
     if (SDL_Surface* raw = IMG_Load(path.c_str())) {
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(raw);
+      // Colours saved multiplied by their alpha are divided back, for the usual blending.
+      if (rgba && style.premultipliedAlpha) {
+        for (int y = 0; y < rgba->h; ++y) {
+          auto* p =
+              static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
+          for (int x = 0; x < rgba->w; ++x, p += 4) {
+            if (p[3] == 0 || p[3] == 255) continue;
+            for (int k = 0; k < 3; ++k)
+              p[k] = static_cast<std::uint8_t>(std::min(255, p[k] * 255 / p[3]));
+          }
+        }
+      }
       t = makeTexture(rgba);
       SDL_FreeSurface(rgba);
-      if (t.texture && !smooth) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+      if (t.texture && !style.smooth) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
     }
     it = files_.emplace(path, t).first;
   }

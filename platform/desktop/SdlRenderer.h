@@ -61,9 +61,10 @@ class SdlRenderer : public engine::Renderer {
                 const engine::Size& contentSize, const engine::DrawState& state) override;
   void drawParticles(const std::string& texture, const std::vector<engine::ParticleQuad>& quads,
                      bool additive, float opacity) override;
-  bool drawFileRegion(const std::string& path, const engine::Size& fileSize,
-                      const engine::Rect& source, const std::array<engine::Vec2, 4>& corners,
-                      bool smooth, engine::Color4B color, const engine::DrawState& state) override;
+  bool drawFileRegion(const std::string& path, const engine::FilePictureStyle& style,
+                      const engine::Size& fileSize, const engine::Rect& source,
+                      const std::array<engine::Vec2, 4>& corners, engine::Color4B color,
+                      const engine::DrawState& state) override;
   void fillTriangles(const std::vector<engine::Vec2>& points, engine::Color4B color,
                      const engine::DrawState& state) override;
   void fillCanvas(engine::Color4B color) override;

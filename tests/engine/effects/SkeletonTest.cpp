@@ -87,8 +87,8 @@ class RecordingRenderer : public Renderer {
   void fillCanvas(Color4B) override {}
   void pushClip(const Rect&) override {}
   void popClip() override {}
-  bool drawFileRegion(const std::string& path, const Size&, const Rect& source,
-                      const std::array<Vec2, 4>& corners, bool, Color4B,
+  bool drawFileRegion(const std::string& path, const FilePictureStyle&, const Size&,
+                      const Rect& source, const std::array<Vec2, 4>& corners, Color4B,
                       const DrawState& state) override {
     Region r{path, source, {}};
     for (std::size_t i = 0; i < 4; ++i) r.corners[i] = state.transform.apply(corners[i]);

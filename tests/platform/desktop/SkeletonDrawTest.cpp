@@ -108,6 +108,33 @@ TEST(SkeletonDraw, RegionsShowTheirPagePicture) {
   EXPECT_LT(difference(at(612 - 40, 384), green), 10);
 }
 
+// A page saved with its colours multiplied by their alpha ("pma") blends as the same picture
+// saved without: half-transparent red over black is half-bright red, not a quarter.
+TEST(SkeletonDraw, PremultipliedPagesBlendLikeOthers) {
+  support::EngineFixture fx;
+  support::TempDir dir;
+  SDL_Surface* page = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+  ASSERT_NE(page, nullptr);
+  SDL_FillRect(page, nullptr, SDL_MapRGBA(page->format, 128, 0, 0, 128));
+  ASSERT_EQ(IMG_SavePNG(page, dir.file("pma.png").c_str()), 0);
+  SDL_FreeSurface(page);
+  writeFile(dir.file("pma.atlas"), "pma.png\nsize:16,16\npma:true\nbody\nbounds:0,0,16,16\n");
+  writeFile(dir.file("pma.json"), R"({"bones": [{"name": "root"}],
+    "slots": [{"name": "a", "bone": "root", "attachment": "body"}],
+    "skins": [{"name": "default", "attachments": {"a": {"body": {"width": 100, "height": 100}}}}]})");
+  engine::SkeletonNode* node = engine::SkeletonNode::createWithJsonFile(
+      dir.file("pma.json").string(), dir.file("pma.atlas").string());
+  ASSERT_FALSE(node->isEmpty());
+  node->setPosition({512, 384});
+  fx.scene()->addChild(node);
+  desktop::SoftwareFrame frame(engine::assetDirectory());
+  ASSERT_TRUE(frame.ok());
+  frame.render(fx.director());
+  const engine::Color4B c = frame.pixel(512, 384);
+  EXPECT_NEAR(c.r, 128, 8);
+  EXPECT_LT(c.g + c.b, 8);
+}
+
 struct WindowRun {
   int exitCode = -1;
   std::string err;
