@@ -8,6 +8,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 
@@ -152,14 +153,14 @@ bool parseHexColor(const std::string& s, std::size_t digits, float* out) {
 class Skips {
  public:
   void add(const std::string& feature, const std::string& item) {
-    auto& list = items_[feature];
-    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
-    if (std::find(order_.begin(), order_.end(), feature) == order_.end()) order_.push_back(feature);
+    auto [it, isNew] = items_.try_emplace(feature);
+    if (isNew) order_.push_back(feature);
+    if (it->second.seen.insert(item).second) it->second.list.push_back(item);
   }
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     for (const std::string& f : order_) {
-      const auto& list = items_.at(f);
+      const auto& list = items_.at(f).list;
       std::string line = f + " (";
       for (std::size_t i = 0; i < list.size() && i < kMaxNamesListed; ++i) {
         if (i) line += ", ";
@@ -173,7 +174,11 @@ class Skips {
   }
 
  private:
-  std::map<std::string, std::vector<std::string>> items_;
+  struct Items {
+    std::vector<std::string> list;  // in the order met
+    std::set<std::string> seen;
+  };
+  std::map<std::string, Items> items_;
   std::vector<std::string> order_;
 };
 
@@ -270,7 +275,6 @@ class Reader {
     if (bones.is_null() || bones.empty()) bad("no bones");
     count(bones.size(), kSkeletonMaxBones, "bones");
     std::vector<std::string> parents;
-    std::map<std::string, int> names;
     for (std::size_t i = 0; i < bones.size(); ++i) {
       const Json& b = bones[i];
       std::string where = "bone " + std::to_string(i);
@@ -279,7 +283,8 @@ class Reader {
       bone.name = text(b, "name", where, true);
       where = "bone " + q(bone.name);
       if (bone.name.empty()) bad("bone " + std::to_string(i) + " has an empty name");
-      if (!names.emplace(bone.name, static_cast<int>(i)).second) bad(where + " is named twice");
+      if (!boneIndex_.emplace(bone.name, static_cast<int>(i)).second)
+        bad(where + " is named twice");
       parents.push_back(text(b, "parent", where));
       bone.length = number(b, "length", 0, where) * scale_;
       bone.x = number(b, "x", 0, where) * scale_;
@@ -298,8 +303,8 @@ class Reader {
     }
     for (std::size_t i = 0; i < parents.size(); ++i) {
       if (parents[i].empty()) continue;
-      auto it = names.find(parents[i]);
-      if (it == names.end())
+      auto it = boneIndex_.find(parents[i]);
+      if (it == boneIndex_.end())
         bad("bone " + q(data_.bones[i].name) + ": parent " + q(parents[i]) + " does not exist");
       data_.bones[i].parent = it->second;
     }
@@ -338,9 +343,10 @@ class Reader {
       SkeletonSlotData slot;
       slot.name = text(s, "name", where, true);
       where = "slot " + q(slot.name);
-      if (data_.findSlot(slot.name) >= 0) bad(where + " is named twice");
+      if (!slotIndex_.emplace(slot.name, static_cast<int>(i)).second)
+        bad(where + " is named twice");
       const std::string bone = text(s, "bone", where, true);
-      slot.bone = data_.findBone(bone);
+      slot.bone = boneOf(bone);
       if (slot.bone < 0) bad(where + ": bone " + q(bone) + " does not exist");
       slot.color = color(s, "color", where);
       slot.attachment = text(s, "attachment", where);
@@ -386,7 +392,7 @@ class Reader {
     }
     if (slots.is_null()) return;
     for (const auto& [slotName, entries] : slots.items()) {
-      const int slot = data_.findSlot(slotName);
+      const int slot = slotOf(slotName);
       if (slot < 0) bad("skin " + q(name) + ": slot " + q(slotName) + " does not exist");
       if (!entries.is_object())
         bad("skin " + q(name) + ": slot " + q(slotName) + " is not an object");
@@ -497,7 +503,7 @@ class Reader {
         {"sheary", T::BoneShearY, {"value"}, 0, false},
     };
     for (const auto& [boneName, timelines] : bones.items()) {
-      const int bone = data_.findBone(boneName);
+      const int bone = boneOf(boneName);
       const std::string w = where + ", bone " + q(boneName);
       if (bone < 0) bad(w + ": the bone does not exist");
       if (!timelines.is_object()) bad(w + " is not an object");
@@ -523,7 +529,7 @@ class Reader {
   void readSlotTimelines(SkeletonAnimation& anim, const Json& slots, const std::string& where) {
     if (!slots.is_object()) bad(where + ": \"slots\" is not an object");
     for (const auto& [slotName, timelines] : slots.items()) {
-      const int slot = data_.findSlot(slotName);
+      const int slot = slotOf(slotName);
       const std::string w = where + ", slot " + q(slotName);
       if (slot < 0) bad(w + ": the slot does not exist");
       if (!timelines.is_object()) bad(w + " is not an object");
@@ -704,7 +710,17 @@ class Reader {
     anim.attachmentTimelines.push_back(std::move(t));
   }
 
+  int boneOf(const std::string& name) const {
+    auto it = boneIndex_.find(name);
+    return it == boneIndex_.end() ? -1 : it->second;
+  }
+  int slotOf(const std::string& name) const {
+    auto it = slotIndex_.find(name);
+    return it == slotIndex_.end() ? -1 : it->second;
+  }
+
   SkeletonData data_;
+  std::unordered_map<std::string, int> boneIndex_, slotIndex_;
   float scale_;
   bool absoluteCurves_ = true;
   Skips skips_;

@@ -126,9 +126,9 @@ inline constexpr std::size_t kSkeletonMaxBones = 1000;
 inline constexpr std::size_t kSkeletonMaxSlots = 1000;
 inline constexpr std::size_t kSkeletonMaxAttachments = 10000;
 inline constexpr std::size_t kSkeletonMaxAnimations = 500;
-inline constexpr std::size_t kSkeletonMaxKeys = 1000000;  // over all timelines
-inline constexpr float kSkeletonMaxMagnitude = 1.0e6f;    // positions, sizes, angles, values
-inline constexpr float kSkeletonMaxTime = 3600.0f;        // seconds
+inline constexpr std::size_t kSkeletonMaxKeys = 200000;  // over all timelines
+inline constexpr float kSkeletonMaxMagnitude = 1.0e6f;   // positions, sizes, angles, values
+inline constexpr float kSkeletonMaxTime = 3600.0f;       // seconds
 
 // Parses a skeleton file against its atlas. `scale` multiplies every length, position and
 // size. On failure: nothing and exactly one log line "SOURCE: what is wrong"; on success nothing
