@@ -533,6 +533,12 @@ void SdlRenderer::fillTriangles(const std::vector<engine::Vec2>& points, engine:
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
                      nullptr, 0);
+  if (capture_) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::Geometry;
+    call.vertices = vertices_;
+    capture_->push_back(std::move(call));
+  }
 }
 
 void SdlRenderer::fillCanvas(engine::Color4B color) {
