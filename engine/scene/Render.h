@@ -2,6 +2,7 @@
 // the game never see the drawing library: a front end implements Renderer.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct LabelStyle {
   int shadowBlur = 0;
 };
 
+// How a picture file outside the catalog is drawn: enlarged smoothly or pixel by pixel, and
+// whether its colours were saved already multiplied by their alpha.
+struct FilePictureStyle {
+  bool smooth = true;
+  bool premultipliedAlpha = false;
+};
+
 struct ParticleQuad {
   Vec2 position;  // world
   float size = 0;
@@ -54,6 +62,21 @@ class Renderer {
                         const DrawState& state) = 0;
   virtual void drawParticles(const std::string& texture, const std::vector<ParticleQuad>& quads,
                              bool additive, float opacity) = 0;
+  // A rectangle of a picture file that is not in the catalog (a page of a skeleton's atlas).
+  // `source` is in the file's pixels as `fileSize` counts them, origin top left; `corners` are
+  // where the source's bottom-left, bottom-right, top-right and top-left corners go in content
+  // space. False when the file cannot be drawn (no such picture), so that the caller draws
+  // something else.
+  virtual bool drawFileRegion(const std::string& /*path*/, const FilePictureStyle& /*style*/,
+                              const Size& /*fileSize*/, const Rect& /*source*/,
+                              const std::array<Vec2, 4>& /*corners*/, Color4B /*color*/,
+                              const DrawState& /*state*/) {
+    return false;
+  }
+  // Filled triangles of one colour, three content-space points each (the stand-in drawings of
+  // skeleton parts).
+  virtual void fillTriangles(const std::vector<Vec2>& /*points*/, Color4B /*color*/,
+                             const DrawState& /*state*/) {}
   // Black (or any colour) over the whole canvas, for fades.
   virtual void fillCanvas(Color4B color) = 0;
   // Clips following drawing to a world-space rectangle; nested clips intersect.

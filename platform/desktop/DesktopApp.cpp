@@ -21,6 +21,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Render.h"
+#include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Fonts.h"
@@ -28,6 +29,7 @@
 #include "platform/desktop/ScriptTimeline.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlRenderer.h"
+#include "platform/desktop/SkeletonViewer.h"
 #include "platform/headless/ArgReader.h"
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"
@@ -38,10 +40,12 @@ namespace desktop {
 const char* const kDesktopUsage =
     "usage: featherkin [--mute] [--settings FILE] [--banner-top] [--banner-scale F]\n"
     "                  [--fullscreen] [--seed N] [--script FILE] [--log] [--names]\n"
+    "                  [--skeleton NAME]\n"
     "Plays the game in a window. Mouse or touch screen to touch, Escape or Backspace for the\n"
     "back key, F11 or Alt+Enter for full screen. --script plays a headless-player script in the\n"
     "window and exits at its end; --log copies the engine log to standard error; --names prints\n"
-    "each placeholder picture's name on it.\n";
+    "each placeholder picture's name on it.\n"
+    "--skeleton NAME shows the skeleton NAME (NAME.json with NAME.atlas) playing its animation.\n";
 
 bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error) {
@@ -63,6 +67,8 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
       ok = r.text(out.settingsPath);
     } else if (a == "--script") {
       ok = r.text(out.scriptFile);
+    } else if (a == "--skeleton") {
+      ok = r.text(out.skeleton);
     } else if (a == "--seed") {
       ok = r.seed(out.seed);
     } else if (a == "--banner-scale") {
@@ -399,7 +405,17 @@ int runDesktop(const DesktopOptions& options) {
     TouchInput touches(director, sdl.window);
 
     {
-      app.applicationDidFinishLaunching();
+      if (options.skeleton.empty()) {
+        app.applicationDidFinishLaunching();
+      } else {
+        std::string error;
+        engine::Scene* viewer = makeSkeletonViewer(options.skeleton, error);
+        if (!viewer) {
+          say("--skeleton " + options.skeleton + ": " + error);
+          return 1;
+        }
+        director.runWithScene(viewer);
+      }
       engine::ReleasePool::instance().drain();
 
       const double step =

@@ -20,6 +20,7 @@ struct DesktopOptions {
   std::string scriptFile;  // a headless-player script to play in the window, then exit
   bool showLog = false;    // copy the engine log to standard error
   bool nameTags = false;   // print each placeholder picture's name on it
+  std::string skeleton;    // show this skeleton in the viewer instead of the game
 };
 
 // False with a message on bad arguments (an empty message for --help).

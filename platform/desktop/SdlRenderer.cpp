@@ -1,5 +1,6 @@
 #include "platform/desktop/SdlRenderer.h"
 
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -137,6 +138,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontLi
 SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : particles_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : files_) SDL_DestroyTexture(t.texture);
   for (auto& [k, t] : texts_) SDL_DestroyTexture(t.tex.texture);
   for (auto& [k, t] : panels_) SDL_DestroyTexture(t.texture);
 }
@@ -494,6 +496,71 @@ void SdlRenderer::drawParticles(const std::string& texture,
     c.vertices = vertices_;
     c.indices = indices_;
     capture_->push_back(std::move(c));
+  }
+}
+
+bool SdlRenderer::drawFileRegion(const std::string& path, const engine::FilePictureStyle& style,
+                                 const engine::Size& fileSize, const engine::Rect& source,
+                                 const std::array<engine::Vec2, 4>& corners, engine::Color4B color,
+                                 const engine::DrawState& state) {
+  auto it = files_.find(path);
+  if (it == files_.end()) {
+    Texture t;
+    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+      SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+      // Colours saved multiplied by their alpha are divided back, for the usual blending.
+      if (rgba && style.premultipliedAlpha) {
+        for (int y = 0; y < rgba->h; ++y) {
+          auto* p =
+              static_cast<std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch;
+          for (int x = 0; x < rgba->w; ++x, p += 4) {
+            if (p[3] == 0 || p[3] == 255) continue;
+            for (int k = 0; k < 3; ++k)
+              p[k] = static_cast<std::uint8_t>(std::min(255, p[k] * 255 / p[3]));
+          }
+        }
+      }
+      t = makeTexture(rgba);
+      SDL_FreeSurface(rgba);
+      if (t.texture && !style.smooth) SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeNearest);
+    }
+    it = files_.emplace(path, t).first;
+  }
+  const Texture& tex = it->second;
+  if (!tex.texture) return false;
+  if (clippedOut_ || state.opacity <= 0) return true;
+  // The atlas counts the page in its own pixels; the file may have been saved at another size.
+  const float kx = fileSize.width > 0 ? static_cast<float>(tex.width) / fileSize.width : 1.0f;
+  const float ky = fileSize.height > 0 ? static_cast<float>(tex.height) / fileSize.height : 1.0f;
+  const float u0 = source.minX() * kx, u1 = source.maxX() * kx;
+  const float v0 = source.minY() * ky, v1 = source.maxY() * ky;
+  const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+  quad(tex, corners.data(), uv, state.transform,
+       modulate(color.r, color.g, color.b, color.a, state));
+  return true;
+}
+
+void SdlRenderer::fillTriangles(const std::vector<engine::Vec2>& points, engine::Color4B color,
+                                const engine::DrawState& state) {
+  const SDL_Color c = modulate(color.r, color.g, color.b, color.a, state);
+  if (clippedOut_ || c.a == 0 || points.size() < 3) return;
+  vertices_.clear();
+  for (std::size_t i = 0; i + 3 <= points.size(); i += 3) {
+    for (std::size_t k = i; k < i + 3; ++k) {
+      const SDL_FPoint p = toPixels(state.transform.apply(points[k]));
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+      vertices_.push_back({p, c, {0, 0}});
+    }
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                     nullptr, 0);
+  if (capture_) {
+    DrawCall call;
+    call.kind = DrawCall::Kind::Geometry;
+    call.vertices = vertices_;
+    capture_->push_back(std::move(call));
   }
 }
 

@@ -66,6 +66,12 @@ class SdlRenderer : public engine::Renderer {
                 const engine::Size& contentSize, const engine::DrawState& state) override;
   void drawParticles(const std::string& texture, const std::vector<engine::ParticleQuad>& quads,
                      bool additive, float opacity) override;
+  bool drawFileRegion(const std::string& path, const engine::FilePictureStyle& style,
+                      const engine::Size& fileSize, const engine::Rect& source,
+                      const std::array<engine::Vec2, 4>& corners, engine::Color4B color,
+                      const engine::DrawState& state) override;
+  void fillTriangles(const std::vector<engine::Vec2>& points, engine::Color4B color,
+                     const engine::DrawState& state) override;
   void fillCanvas(engine::Color4B color) override;
   void pushClip(const engine::Rect& world) override;
   void popClip() override;
@@ -122,6 +128,7 @@ class SdlRenderer : public engine::Renderer {
   std::uint64_t frame_ = 0;
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::string, Texture> particles_;
+  std::unordered_map<std::string, Texture> files_;  // pictures outside the catalog, by path
   std::unordered_map<std::string, TextBlock> texts_;
   std::map<std::pair<int, int>, Texture> panels_;
   std::string keyBuffer_;

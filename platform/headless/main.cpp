@@ -5,13 +5,25 @@
 
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"
+#include "platform/headless/SkeletonInfo.h"
 
 int main(int argc, char** argv) {
+  // --skeleton FILE.json: describe a skeleton and exit, without running the game.
+  if (argc >= 2 && std::string(argv[1]) == "--skeleton") {
+    if (argc != 3) {
+      std::cerr << "featherkin-sim: usage: featherkin-sim --skeleton FILE.json\n";
+      return 2;
+    }
+    return headless::printSkeletonInfo(argv[2], std::cout, std::cerr);
+  }
   headless::PlayerArgs args;
   std::string error;
   if (!headless::parsePlayerArgs(std::vector<std::string>(argv + 1, argv + argc), args, error)) {
     if (!error.empty()) std::cerr << "featherkin-sim: " << error << "\n";
     std::cerr << headless::kPlayerUsage;
+    std::cerr << "       featherkin-sim --skeleton FILE.json\n"
+                 "Prints what a skeleton (with FILE.atlas beside it) holds; exits 1 when it does "
+                 "not load.\n";
     return error.empty() ? 0 : 2;
   }
 

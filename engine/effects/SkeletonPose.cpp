@@ -1,0 +1,166 @@
+#include "engine/effects/SkeletonPose.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+constexpr float kDegrees = 3.14159265358979323846f / 180.0f;
+
+// The point of a cubic curve at parameter s, one coordinate.
+float cubic(float p0, float p1, float p2, float p3, float s) {
+  const float u = 1 - s;
+  return u * u * u * p0 + 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s * p3;
+}
+
+}  // namespace
+
+float skeletonTimelineValue(const SkeletonTimeline& t, int channel, float time) {
+  const std::size_t n = static_cast<std::size_t>(t.channels);
+  const std::size_t c = static_cast<std::size_t>(channel);
+  const std::size_t keys = t.times.size();
+  if (keys == 0) return 0;
+  if (!(time > t.times.front())) return t.values[c];  // NaN too
+  if (time >= t.times.back()) return t.values[(keys - 1) * n + c];
+  // The key at or before `time`.
+  const auto next = std::upper_bound(t.times.begin(), t.times.end(), time);
+  if (next == t.times.begin()) return t.values[c];
+  const std::size_t i = static_cast<std::size_t>(next - t.times.begin()) - 1;
+  const float t0 = t.times[i], t1 = t.times[i + 1];
+  const float v0 = t.values[i * n + c], v1 = t.values[(i + 1) * n + c];
+  const SkeletonCurve& curve = t.curves[i * n + c];
+  if (curve.type == SkeletonCurve::Type::Stepped || t1 <= t0) return v0;
+  if (curve.type == SkeletonCurve::Type::Linear) return v0 + (v1 - v0) * (time - t0) / (t1 - t0);
+  // A bezier from (t0, v0) to (t1, v1): find where it passes `time`, then read its value there.
+  float lo = 0, hi = 1;
+  for (int k = 0; k < 30; ++k) {
+    const float mid = (lo + hi) / 2;
+    if (cubic(t0, curve.cx1, curve.cx2, t1, mid) < time) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  return cubic(v0, curve.cy1, curve.cy2, v1, (lo + hi) / 2);
+}
+
+SkeletonPose::SkeletonPose(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
+  bones_.resize(data_->bones.size());
+  slots_.resize(data_->slots.size());
+  setToSetupPose();
+  updateWorldTransforms();
+}
+
+void SkeletonPose::setToSetupPose() {
+  for (std::size_t i = 0; i < bones_.size(); ++i) {
+    const SkeletonBoneData& b = data_->bones[i];
+    SkeletonBonePose& p = bones_[i];
+    p.x = b.x;
+    p.y = b.y;
+    p.rotation = b.rotation;
+    p.scaleX = b.scaleX;
+    p.scaleY = b.scaleY;
+    p.shearX = b.shearX;
+    p.shearY = b.shearY;
+  }
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    const SkeletonSlotData& s = data_->slots[i];
+    slots_[i].color = s.color;
+    slots_[i].attachment = data_->attachment(static_cast<int>(i), s.attachment);
+  }
+}
+
+void SkeletonPose::apply(const SkeletonAnimation& animation, float time) {
+  using T = SkeletonTimeline::Target;
+  if (!std::isfinite(time)) return;
+  for (const SkeletonTimeline& t : animation.timelines) {
+    if (t.times.empty() || time < t.times.front()) continue;
+    auto v = [&](int c) { return skeletonTimelineValue(t, c, time); };
+    const std::size_t i = static_cast<std::size_t>(t.index);
+    if (t.target >= T::SlotRgba) {
+      SkeletonSlotPose& s = slots_[i];
+      auto unit = [](float f) { return std::clamp(f, 0.0f, 1.0f); };
+      if (t.target == T::SlotAlpha) {
+        s.color.a = unit(v(0));
+      } else {
+        s.color.r = unit(v(0));
+        s.color.g = unit(v(1));
+        s.color.b = unit(v(2));
+        if (t.target == T::SlotRgba) s.color.a = unit(v(3));
+      }
+      continue;
+    }
+    const SkeletonBoneData& setup = data_->bones[i];
+    SkeletonBonePose& b = bones_[i];
+    switch (t.target) {
+      case T::BoneRotate:
+        b.rotation = setup.rotation + v(0);
+        break;
+      case T::BoneTranslate:
+        b.x = setup.x + v(0);
+        b.y = setup.y + v(1);
+        break;
+      case T::BoneTranslateX:
+        b.x = setup.x + v(0);
+        break;
+      case T::BoneTranslateY:
+        b.y = setup.y + v(0);
+        break;
+      case T::BoneScale:
+        b.scaleX = setup.scaleX * v(0);
+        b.scaleY = setup.scaleY * v(1);
+        break;
+      case T::BoneScaleX:
+        b.scaleX = setup.scaleX * v(0);
+        break;
+      case T::BoneScaleY:
+        b.scaleY = setup.scaleY * v(0);
+        break;
+      case T::BoneShear:
+        b.shearX = setup.shearX + v(0);
+        b.shearY = setup.shearY + v(1);
+        break;
+      case T::BoneShearX:
+        b.shearX = setup.shearX + v(0);
+        break;
+      case T::BoneShearY:
+        b.shearY = setup.shearY + v(0);
+        break;
+      default:
+        break;
+    }
+  }
+  for (const SkeletonAttachmentTimeline& t : animation.attachmentTimelines) {
+    if (t.times.empty() || time < t.times.front()) continue;
+    const auto next = std::upper_bound(t.times.begin(), t.times.end(), time);
+    const std::size_t k = static_cast<std::size_t>(next - t.times.begin()) - 1;
+    slots_[static_cast<std::size_t>(t.slot)].attachment = data_->attachment(t.slot, t.names[k]);
+  }
+}
+
+void SkeletonPose::updateWorldTransforms() {
+  for (int index : data_->boneOrder) {
+    const std::size_t i = static_cast<std::size_t>(index);
+    SkeletonBonePose& b = bones_[i];
+    // The bone's x axis turned by rotation + shearX, its y axis by rotation + 90 + shearY.
+    const float rx = (b.rotation + b.shearX) * kDegrees;
+    const float ry = (b.rotation + 90 + b.shearY) * kDegrees;
+    const AffineTransform local{std::cos(rx) * b.scaleX,
+                                std::sin(rx) * b.scaleX,
+                                std::cos(ry) * b.scaleY,
+                                std::sin(ry) * b.scaleY,
+                                b.x,
+                                b.y};
+    const int parent = data_->bones[i].parent;
+    b.world = parent < 0 ? local : bones_[static_cast<std::size_t>(parent)].world * local;
+  }
+}
+
+AffineTransform SkeletonPose::attachmentTransform(const SkeletonRegionAttachment& a) {
+  return AffineTransform::translation(a.x, a.y) * AffineTransform::rotation(-a.rotation) *
+         AffineTransform::scaling(a.scaleX, a.scaleY);
+}
+
+}  // namespace engine
