@@ -398,7 +398,9 @@ def flying():
     b = Bird("flay bird", False)
     body, near, far = (245, 180, 60), (225, 140, 40), (185, 110, 35)
     b.bone("root", None, 0, 0)
-    b.bone("body", "root", -150, 0, 0, 300)
+    # The catch-the-bird game places this bird's collision box 26 points right of and 113 points
+    # above its node at scale 0.4, so the body sits there: 65 units right, 282 units up.
+    b.bone("body", "root", 15, 282, 0, 300)
     b.bone("head", "body", 170, 40, 10, 120)
     b.bone("wing_far", "body", 10, 50, 100, 300)
     b.bone("wing_near", "body", -20, 45, 80, 300)
