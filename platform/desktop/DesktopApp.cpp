@@ -26,6 +26,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/PictureSource.h"
+#include "platform/desktop/ScriptRecorder.h"
 #include "platform/desktop/ScriptTimeline.h"
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlRenderer.h"
@@ -40,12 +41,14 @@ namespace desktop {
 const char* const kDesktopUsage =
     "usage: featherkin [--mute] [--settings FILE] [--banner-top] [--banner-scale F]\n"
     "                  [--fullscreen] [--seed N] [--script FILE] [--log] [--names]\n"
-    "                  [--skeleton NAME]\n"
+    "                  [--skeleton NAME] [--record FILE]\n"
     "Plays the game in a window. Mouse or touch screen to touch, Escape or Backspace for the\n"
     "back key, F11 or Alt+Enter for full screen. --script plays a headless-player script in the\n"
     "window and exits at its end; --log copies the engine log to standard error; --names prints\n"
     "each placeholder picture's name on it.\n"
-    "--skeleton NAME shows the skeleton NAME (NAME.json with NAME.atlas) playing its animation.\n";
+    "--skeleton NAME shows the skeleton NAME (NAME.json with NAME.atlas) playing its animation.\n"
+    "--record FILE writes what is done in the window (touches, the back key, the window hidden\n"
+    "and shown again) as a featherkin-sim script that replays into the same trace.\n";
 
 bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error) {
@@ -69,6 +72,8 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
       ok = r.text(out.scriptFile);
     } else if (a == "--skeleton") {
       ok = r.text(out.skeleton);
+    } else if (a == "--record") {
+      ok = r.text(out.recordFile);
     } else if (a == "--seed") {
       ok = r.seed(out.seed);
     } else if (a == "--banner-scale") {
@@ -142,8 +147,8 @@ bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::str
 // Mouse and fingers as touches. The mouse is touch 0; each finger gets its own id from 1 up.
 class TouchInput {
  public:
-  TouchInput(engine::Director& director, SDL_Window* window)
-      : director_(director), window_(window) {}
+  TouchInput(engine::Director& director, SDL_Window* window, ScriptRecorder* recorder)
+      : director_(director), window_(window), recorder_(recorder) {}
 
   void handle(const SDL_Event& e) {
     switch (e.type) {
@@ -151,12 +156,12 @@ class TouchInput {
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
         mouseDown_ = true;
         mouse_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        director_.queueTouch(engine::TouchPhase::Began, 0, mouse_);
+        queue(engine::TouchPhase::Began, 0, mouse_);
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
         mouse_ = toDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        director_.queueTouch(engine::TouchPhase::Moved, 0, mouse_);
+        queue(engine::TouchPhase::Moved, 0, mouse_);
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
@@ -165,7 +170,7 @@ class TouchInput {
         }
         mouseDown_ = false;
         mouse_ = toDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        director_.queueTouch(engine::TouchPhase::Ended, 0, mouse_);
+        queue(engine::TouchPhase::Ended, 0, mouse_);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -177,16 +182,16 @@ class TouchInput {
         if (e.type == SDL_FINGERDOWN) {
           const int id = nextFinger_++;
           fingers_[e.tfinger.fingerId] = {id, p};
-          director_.queueTouch(engine::TouchPhase::Began, id, p);
+          queue(engine::TouchPhase::Began, id, p);
           return;
         }
         auto it = fingers_.find(e.tfinger.fingerId);
         if (it == fingers_.end()) return;
         it->second.last = p;
         if (e.type == SDL_FINGERMOTION) {
-          director_.queueTouch(engine::TouchPhase::Moved, it->second.id, p);
+          queue(engine::TouchPhase::Moved, it->second.id, p);
         } else {
-          director_.queueTouch(engine::TouchPhase::Ended, it->second.id, p);
+          queue(engine::TouchPhase::Ended, it->second.id, p);
           fingers_.erase(it);
         }
         break;
@@ -198,10 +203,10 @@ class TouchInput {
 
   // The window lost the pointer: every touch still down is cancelled where it was last.
   void cancelAll() {
-    if (mouseDown_) director_.queueTouch(engine::TouchPhase::Cancelled, 0, mouse_);
+    if (mouseDown_) queue(engine::TouchPhase::Cancelled, 0, mouse_);
     mouseDown_ = false;
     for (const auto& [finger, t] : fingers_) {
-      director_.queueTouch(engine::TouchPhase::Cancelled, t.id, t.last);
+      queue(engine::TouchPhase::Cancelled, t.id, t.last);
     }
     fingers_.clear();
   }
@@ -225,8 +230,18 @@ class TouchInput {
     return {u * design.width, (1.0f - v) * design.height};
   }
 
+  // Every touch goes to the director, or to the recorder, which hands it over at its tick.
+  void queue(engine::TouchPhase phase, int id, engine::Vec2 p) {
+    if (recorder_) {
+      recorder_->touch(phase, id, p);
+    } else {
+      director_.queueTouch(phase, id, p);
+    }
+  }
+
   engine::Director& director_;
   SDL_Window* window_;
+  ScriptRecorder* recorder_;
   bool mouseDown_ = false;
   engine::Vec2 mouse_;
   std::map<SDL_FingerID, Finger> fingers_;
@@ -402,7 +417,30 @@ int runDesktop(const DesktopOptions& options) {
     SDL_GetWindowSize(sdl.window, &w, &h);
     director.setOpenGLView(std::make_unique<engine::View>(
         AppDelegate::kViewName, engine::Size(static_cast<float>(w), static_cast<float>(h))));
-    TouchInput touches(director, sdl.window);
+    std::ofstream recordOut;
+    std::unique_ptr<ScriptRecorder> recorder;
+    if (!options.recordFile.empty()) {
+      recordOut.open(options.recordFile, std::ios::binary | std::ios::trunc);
+      if (!recordOut) {
+        say("--record " + options.recordFile + ": cannot write there");
+        return 1;
+      }
+      // The replay starts from the same store: a later launch when this one is.
+      std::string args;
+      if (runtime.settings().getBool("isFirstTime")) args += " --returning";
+      args += " --seed " + std::to_string(options.seed);
+      if (options.bannerTop) args += " --banner-top";
+      if (options.bannerScale != 1.0f) {
+        std::ostringstream scale;
+        scale << options.bannerScale;
+        args += " --banner-scale " + scale.str();
+      }
+      recordOut << "# Recorded in the featherkin window. Replay it headless with\n"
+                << "#   featherkin-sim" << args << " --script FILE\n"
+                << "#!" << args << "\n";
+      recorder = std::make_unique<ScriptRecorder>(recordOut);
+    }
+    TouchInput touches(director, sdl.window, recorder.get());
 
     {
       if (options.skeleton.empty()) {
@@ -456,13 +494,18 @@ int runDesktop(const DesktopOptions& options) {
                   (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
                 fullscreen = !fullscreen;
                 SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-              } else if (isBackKey(e.key.keysym.sym) && !e.key.repeat && !scripted) {
+              } else if (isBackKey(e.key.keysym.sym) && !e.key.repeat && !scripted && !recorder) {
                 director.queueKey(engine::keys::kBack, false);
               }
               break;
             case SDL_KEYUP:
               if (isBackKey(e.key.keysym.sym) && !scripted) {
-                director.queueKey(engine::keys::kBack, true);
+                // A recording gives the key, pressed and released, a tick of its own.
+                if (recorder) {
+                  recorder->backKey();
+                } else {
+                  director.queueKey(engine::keys::kBack, true);
+                }
               }
               break;
             case SDL_WINDOWEVENT:
@@ -480,14 +523,22 @@ int runDesktop(const DesktopOptions& options) {
                   if (!minimized) {
                     minimized = true;
                     touches.cancelAll();
-                    app.applicationDidEnterBackground();
+                    if (recorder && !scripted) {
+                      recorder->lifecycle(true);
+                    } else {
+                      app.applicationDidEnterBackground();
+                    }
                   }
                   break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                   if (minimized) {
                     minimized = false;
-                    app.applicationWillEnterForeground();
+                    if (recorder && !scripted) {
+                      recorder->lifecycle(false);
+                    } else {
+                      app.applicationWillEnterForeground();
+                    }
                   }
                   break;
                 default:
@@ -524,17 +575,22 @@ int runDesktop(const DesktopOptions& options) {
                 for (const ScriptEvent& ev : events) {
                   if (ev.isKey) {
                     director.queueKey(engine::keys::kBack, ev.released);
+                    if (recorder && ev.released) recorder->noteBackKey();
                   } else {
                     director.queueTouch(ev.phase, ev.id, ev.point);
+                    if (recorder) recorder->noteTouch(ev.phase, ev.id, ev.point);
                   }
                 }
                 director.tick(static_cast<float>(step));
+                if (recorder) recorder->afterTick();
                 ticked = true;
                 break;
               case ScriptStep::Kind::Background:
+                if (recorder) recorder->noteLifecycle(true);
                 app.applicationDidEnterBackground();
                 break;
               case ScriptStep::Kind::Foreground:
+                if (recorder) recorder->noteLifecycle(false);
                 app.applicationWillEnterForeground();
                 break;
               case ScriptStep::Kind::Snap: {
@@ -551,6 +607,7 @@ int runDesktop(const DesktopOptions& options) {
               case ScriptStep::Kind::Scene: {
                 std::string error;
                 if (engine::Scene* next = headless::createSceneNamed(file, error)) {
+                  if (recorder) recorder->noteScene(file);
                   director.replaceScene(next);
                 } else {
                   say("scene " + file + ": " + error);
@@ -565,7 +622,17 @@ int runDesktop(const DesktopOptions& options) {
         } else {
           int n = 0;
           while (now >= nextTick && n < 4) {
+            if (recorder) {
+              recorder->beforeTick(director, [&app](bool background) {
+                if (background) {
+                  app.applicationDidEnterBackground();
+                } else {
+                  app.applicationWillEnterForeground();
+                }
+              });
+            }
             director.tick(static_cast<float>(step));
+            if (recorder) recorder->afterTick();
             nextTick += step;
             ++n;
           }
@@ -579,6 +646,7 @@ int runDesktop(const DesktopOptions& options) {
         SDL_RenderPresent(sdl.renderer);
       }
       host.stopSpeech();
+      if (recorder) recorder->finish();
     }
     // Teardown: the scenes go first, while everything they may reach still stands; what the
     // runtime logs as it closes (the settings store's last save, when it fails) is shown even

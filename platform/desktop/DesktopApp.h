@@ -21,6 +21,7 @@ struct DesktopOptions {
   bool showLog = false;    // copy the engine log to standard error
   bool nameTags = false;   // print each placeholder picture's name on it
   std::string skeleton;    // show this skeleton in the viewer instead of the game
+  std::string recordFile;  // write what is done in the window as a headless-player script
 };
 
 // False with a message on bad arguments (an empty message for --help).

@@ -95,3 +95,23 @@ TEST(Window, MutedRunWithABadScriptStopsBeforeOpeningAWindow) {
 }
 
 }  // namespace
+
+// What the window records replays headless into the same trace as what was played in it.
+TEST(Window, ARecordingReplaysHeadlessIntoTheSameTrace) {
+  support::TempDir dir;
+  const std::string record = dir.file("recorded.txt").string();
+  const std::string script =
+      "wait 5.7\ntap 785 154\nwait 0.7\ntap 721 99\nwait 1.3\ntap 690 171\nwait 0.8\n"
+      "down 807 331 1\ndown 300 300 2\nmove 310 300 2\nup 310 300 2\ncancel 807 331 1\n"
+      "background\nwait 0.5\nforeground\nwait 0.2\nkey back\nwait 1\n";
+  const WindowRun r = runWindow({"--mute", "--record", record}, script);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::stringstream recorded;
+  recorded << std::ifstream(record).rdbuf();
+  EXPECT_NE(recorded.str().find("down 807 331 1\ndown 300 300 2\n"), std::string::npos)
+      << recorded.str();
+  const support::SimResult played = support::runSim({}, script);
+  const support::SimResult replayed = support::runSim({}, recorded.str());
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+  EXPECT_EQ(replayed.out, played.out);
+}
