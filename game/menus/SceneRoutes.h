@@ -10,10 +10,10 @@ namespace SceneRoutes {
 engine::Scene* titleScreen();
 engine::Scene* levelMap();
 engine::Scene* babyCareMenu();
-// The first scene of a level on the map (1..9); null for a level without a scene yet.
+// The first scene of a level on the map (1..9); null for any other number.
 engine::Scene* levelScene(int level);
 // What the completion popup's replay starts for `whichLevel` (1..13); null for other values.
 engine::Scene* replayScene(int level);
-// The baby-care menu's activity 1..4 (bath, feeding, sleep, catch the bird).
+// The baby-care menu's activity 1..4 (bath, feeding, sleep, catch the bird); null otherwise.
 engine::Scene* babyCareScene(int activity);
 }  // namespace SceneRoutes

@@ -67,9 +67,7 @@ engine::Scene* createSceneNamed(const std::string& name, std::string& error) {
       whichLevel = e.level;
       isViewLoadFirstTime = true;
     }
-    engine::Scene* scene = e.create();
-    if (!scene) error = name + " has no scene yet";
-    return scene;
+    return e.create();
   }
   error = "no screen called \"" + name + "\"";
   return nullptr;

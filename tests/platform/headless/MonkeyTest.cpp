@@ -17,11 +17,6 @@ using headless::runMonkey;
 class MonkeyOnEveryScreen : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MonkeyOnEveryScreen, BreaksNoRule) {
-  {
-    support::Game probe(support::later());
-    std::string error;
-    if (!headless::createSceneNamed(GetParam(), error)) GTEST_SKIP() << error;
-  }
   MonkeyOptions o;
   o.seed = 11;
   o.events = 1500;
