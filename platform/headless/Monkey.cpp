@@ -10,7 +10,6 @@
 #include <cstring>
 #include <functional>
 #include <random>
-#include <regex>
 #include <sstream>
 
 #include "engine/scene/Director.h"
@@ -51,18 +50,47 @@ std::string timeText(double t) {
 
 // --- The rules ---------------------------------------------------------------------------------
 
+namespace {
+// "SECONDS.MMM KIND[ DETAILS]" with a known kind; the time in thousandths, or -1 if malformed.
+long traceLineTime(const std::string& line) {
+  static const char* const kKinds[] = {"scene", "end", "host",     "music",  "effect",
+                                       "store", "log", "particle", "globals"};
+  std::size_t i = 0;
+  long whole = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i < 12) {
+    whole = whole * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (i == 0 || i + 5 > line.size() || line[i] != '.') return -1;
+  long thousandths = 0;
+  for (std::size_t k = i + 1; k <= i + 3; ++k) {
+    if (line[k] < '0' || line[k] > '9') return -1;
+    thousandths = thousandths * 10 + (line[k] - '0');
+  }
+  if (line[i + 4] != ' ') return -1;
+  const std::string rest = line.substr(i + 5);
+  const std::string kind = rest.substr(0, rest.find(' '));
+  for (const char* k : kKinds) {
+    if (kind == k) {
+      if (rest.size() > kind.size() && rest.size() == kind.size() + 1) return -1;  // "kind "
+      return whole * 1000 + thousandths;
+    }
+  }
+  return -1;
+}
+}  // namespace
+
 void InvariantChecker::onTraceLine(const std::string& line) {
   if (traceProblem_) return;
-  static const std::regex kLine(
-      R"(^(\d+)\.(\d{3}) (scene|end|host|music|effect|store|log|particle|globals)( .*)?$)");
-  std::smatch m;
-  if (!std::regex_match(line, m, kLine)) {
+  const long t = traceLineTime(line);
+  if (t < 0) {
     traceProblem_ = Violation{"trace line malformed", line};
     return;
   }
-  const double t = std::stod(m[1].str() + "." + m[2].str());
-  if (t + 1e-9 < lastTraceTime_) traceProblem_ = Violation{"trace time went back", line};
-  lastTraceTime_ = t;
+  if (static_cast<double>(t) / 1000.0 + 1e-9 < lastTraceTime_) {
+    traceProblem_ = Violation{"trace time went back", line};
+  }
+  lastTraceTime_ = static_cast<double>(t) / 1000.0;
 }
 
 std::optional<Violation> InvariantChecker::check(HeadlessGame& game) {
