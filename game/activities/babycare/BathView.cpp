@@ -615,3 +615,13 @@ void BathView::resetSnd() {
 }
 
 void BathView::update(float) {}
+
+std::string BathView::playStateProblem() const {
+  if (featherCount < 0 || featherCount > kFeathers + 1) {
+    return "featherCount " + std::to_string(featherCount);
+  }
+  if (cntFoam < 0 || cntFoam > kFoams) return "cntFoam " + std::to_string(cntFoam);
+  if (dropCount < 0 || dropCount > kDrops) return "dropCount " + std::to_string(dropCount);
+  if (whichTool < 0 || whichTool > kTools) return "whichTool " + std::to_string(whichTool);
+  return {};
+}

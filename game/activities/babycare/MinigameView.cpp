@@ -289,3 +289,9 @@ void MinigameView::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   const Vec2 p = touchInLayer(touches);
   log().writef("Vec2(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
 }
+
+std::string MinigameView::playStateProblem() const {
+  // Thirteen posts score on their first pass, five points each.
+  if (score < 0 || score > 65 || score % 5 != 0) return "score " + std::to_string(score);
+  return {};
+}

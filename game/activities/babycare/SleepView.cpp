@@ -396,3 +396,8 @@ void SleepView::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   }
   // While stroking nothing moves back, and the count is kept.
 }
+
+std::string SleepView::playStateProblem() const {
+  if (sleepStep < 0 || sleepStep > kComplete) return "sleepStep " + std::to_string(sleepStep);
+  return {};
+}

@@ -38,6 +38,10 @@ class SleepView : public ActivityScene {
   SleepView() : ActivityScene(sceneParams()) {}
 
   void buildContent() override;
+
+  // For the QA tools: the play's counters out of their ranges, or empty.
+
+  std::string playStateProblem() const override;
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;

@@ -754,3 +754,10 @@ void EggBreakView::putDownPiece() {
   particleLayer->showParticle(background->getPosition(), false, 0.1f);
   showCompletionPopup(0.3f);
 }
+
+std::string EggBreakView::playStateProblem() const {
+  if (spidersGone < 0 || spidersGone > 2) return "spidersGone " + std::to_string(spidersGone);
+  if (piecesOnTray < 0 || piecesOnTray > 3) return "piecesOnTray " + std::to_string(piecesOnTray);
+  if (dropCount < 0 || dropCount > 20) return "dropCount " + std::to_string(dropCount);
+  return {};
+}

@@ -251,3 +251,15 @@ void FindBird_View3::wrongBird(int plant, int bird) {
   b->runAction(Sequence::create(ScaleTo::create(0.5f, scaleX, scaleY),
                                 MoveTo::create(4.0f, {b->getPositionX(), 1200 * scaleY})));
 }
+
+std::string FindBird_View3::playStateProblem() const {
+  std::array<bool, kBirds + 1> seen{};
+  for (int k = 1; k <= kBirds; ++k) {
+    const int spot = randomSpot[static_cast<size_t>(k)];
+    if (spot < 1 || spot > kBirds || seen[static_cast<size_t>(spot)]) {
+      return "randomSpot is not a permutation";
+    }
+    seen[static_cast<size_t>(spot)] = true;
+  }
+  return {};
+}

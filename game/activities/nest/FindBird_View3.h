@@ -30,6 +30,10 @@ class FindBird_View3 : public ActivityScene {
   FindBird_View3() : ActivityScene(sceneParams()) {}
 
   void buildContent() override;
+
+  // For the QA tools: the play's counters out of their ranges, or empty.
+
+  std::string playStateProblem() const override;
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesMoved(const std::vector<engine::Touch*>& touches, engine::Event* event) override;
   void onTouchesEnded(const std::vector<engine::Touch*>& touches, engine::Event* event) override;

@@ -360,3 +360,13 @@ void TreeCleaning::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
 }
 
 void TreeCleaning::update(float) {}
+
+std::string TreeCleaning::playStateProblem() const {
+  if (rubbishInBin < 0 || rubbishInBin > kRubbishCount) {
+    return "rubbishInBin " + std::to_string(rubbishInBin);
+  }
+  if (selectedRubbish < 0 || selectedRubbish > kRubbishCount) {
+    return "selectedRubbish " + std::to_string(selectedRubbish);
+  }
+  return {};
+}
