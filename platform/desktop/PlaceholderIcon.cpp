@@ -75,7 +75,7 @@ const VerbForm kForms[] = {
     {"ellipse", IconShape::Verb::Ellipse, "ccss", false, "ellipse CX CY RX RY COLOUR"},
     {"ring", IconShape::Verb::Ring, "ccss", false, "ring CX CY R WIDTH COLOUR"},
     {"rect", IconShape::Verb::Rect, "ccsss", true, "rect X Y W H COLOUR [RADIUS]"},
-    {"line", IconShape::Verb::Line, "cccss", false, "line X1 Y1 X2 Y2 WIDTH COLOUR"},
+    {"line", IconShape::Verb::Line, "ccccs", false, "line X1 Y1 X2 Y2 WIDTH COLOUR"},
 };
 
 // Checks one number against its range; empty when it is good, else what is wrong.

@@ -127,6 +127,19 @@ TEST(PlaceholderIcon, ReadsEveryShapeAndSkipsEachBadLineWithItsLine) {
   EXPECT_EQ(lines, (std::vector<int>{9, 10, 11, 12, 13, 14, 15, 16, 17, 18}));
 }
 
+TEST(PlaceholderIcon, BothEndsOfALineAreCoordinates) {
+  // A line may end above or left of the box like any other point, and not far outside it.
+  const desktop::IconParse p = desktop::parseIcon(
+      "line 50 50 80 -20 4 ink\n"
+      "line -60 90 20 -90 4 ink\n"
+      "line 0 0 100 250 4 ink\n",
+      "l.icon");
+  ASSERT_EQ(p.icon.shapes.size(), 2u);
+  EXPECT_EQ(p.icon.shapes[0].numbers, (std::vector<float>{50, 50, 80, -20, 4}));
+  EXPECT_EQ(p.icon.shapes[1].numbers, (std::vector<float>{-60, 90, 20, -90, 4}));
+  EXPECT_EQ(p.errors, (std::vector<std::string>{"l.icon:3: coordinate 250 is outside -100..200"}));
+}
+
 TEST(PlaceholderIcon, ARingIsClearInsideAndAConcavePolygonKeepsItsNotch) {
   const desktop::FamilyColours f{{200, 0, 0, 255}, {}, {}, {}, 0};
   desktop::Canvas c(100, 100);
