@@ -28,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const desktop::FamilyColours colours{
       {200, 80, 60, 255}, {240, 200, 190, 255}, {140, 50, 40, 255}, {60, 20, 15, 255}, 10};
   desktop::drawIcon(canvas, p.icon, -6, 4, 52, colours);
+  // Stretched, as a garland or a rug is drawn: rings become ovals.
+  desktop::drawIconStretched(canvas, p.icon, -4, 2, 60, 30, colours);
   return 0;
 }

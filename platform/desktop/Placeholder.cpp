@@ -660,6 +660,8 @@ void paintLook(Canvas& c, const std::string& name, const PlaceholderLook& look, 
     case PlaceholderKind::Frame:
       paintFrame(c, p);
       break;
+    case PlaceholderKind::Fill:
+      break;  // the icon, stretched, is the picture
   }
 }
 
@@ -723,6 +725,8 @@ const char* kindName(PlaceholderKind kind) {
       return "scenery";
     case PlaceholderKind::Frame:
       return "frame";
+    case PlaceholderKind::Fill:
+      return "fill";
   }
   return "card";
 }
@@ -733,7 +737,7 @@ bool kindFromName(std::string_view word, PlaceholderKind& out) {
     out = PlaceholderKind::Object;
     return true;
   }
-  for (int k = 0; k <= static_cast<int>(PlaceholderKind::Frame); ++k) {
+  for (int k = 0; k <= static_cast<int>(PlaceholderKind::Fill); ++k) {
     const auto kind = static_cast<PlaceholderKind>(k);
     if (word == kindName(kind)) {
       out = kind;
@@ -910,6 +914,8 @@ Box iconBox(const PlaceholderLook& look, int width, int height) {
     case PlaceholderKind::Words:
       side = h * 0.96f;
       return {w * 0.02f, h * 0.02f, side, side};
+    case PlaceholderKind::Fill:
+      return {0, 0, w, h};
     default:
       side = words ? std::min(w * 0.6f, h * 0.55f) : m * 0.55f;
       top = words ? h * 0.08f : (h - side) / 2;
@@ -962,7 +968,12 @@ Canvas paintPlaceholder(const std::string& name, int width, int height,
   paintLook(c, name, look, p);
   if (look.icon && look.kind != PlaceholderKind::Particle) {
     const Box b = iconBox(look, width, height);
-    drawIcon(c, *look.icon, b.x, b.y, b.w, {p.main, p.light, p.dark, p.outline, p.hue});
+    const FamilyColours colours{p.main, p.light, p.dark, p.outline, p.hue};
+    if (look.kind == PlaceholderKind::Fill) {
+      drawIconStretched(c, *look.icon, b.x, b.y, b.w, b.h, colours);
+    } else {
+      drawIcon(c, *look.icon, b.x, b.y, b.w, colours);
+    }
   }
   return c;
 }

@@ -47,6 +47,7 @@ enum class PlaceholderKind {
   Words,    // the caption alone, as large as it fits (a title's words)
   Scenery,  // a band of a landscape that joins the bands above and below without a seam
   Frame,    // the rim of a popup laid over its board, clear inside
+  Fill,     // the icon stretched over the whole picture (a wallpaper, a rug, a garland)
 };
 
 const char* kindName(PlaceholderKind kind);
@@ -92,8 +93,8 @@ PlaceholderLook lookOf(const std::string& name, int width, int height, const Pla
 struct Box {
   float x = 0, y = 0, w = 0, h = 0;
 };
-// Where the caption's lines go, and the square the icon is drawn in (side 0: no icon), for a
-// look at a size.
+// Where the caption's lines go, and the square the icon is drawn in (side 0: no icon; for a
+// `fill` picture, the whole picture), for a look at a size.
 Box captionBox(const PlaceholderLook& look, int width, int height);
 Box iconBox(const PlaceholderLook& look, int width, int height);
 

@@ -248,25 +248,47 @@ IconParse parseIcon(std::string_view text, const std::string& file) {
 
 void drawIcon(Canvas& canvas, const Icon& icon, float x, float y, float side,
               const FamilyColours& colours) {
-  if (!(side > 0)) return;
-  const float k = side / 100.0f;
-  auto px = [&](float v) { return x + v * k; };
-  auto py = [&](float v) { return y + v * k; };
+  drawIconStretched(canvas, icon, x, y, side, side, colours);
+}
+
+void drawIconStretched(Canvas& canvas, const Icon& icon, float x, float y, float width,
+                       float height, const FamilyColours& colours) {
+  if (!(width > 0) || !(height > 0)) return;
+  const float kx = width / 100.0f, ky = height / 100.0f, k = std::min(kx, ky);
+  auto px = [&](float v) { return x + v * kx; };
+  auto py = [&](float v) { return y + v * ky; };
   for (const IconShape& s : icon.shapes) {
     const Rgba col = resolve(s.colour, colours);
     const std::vector<float>& n = s.numbers;
     switch (s.verb) {
       case IconShape::Verb::Circle:
-        canvas.fillCircle(px(n[0]), py(n[1]), n[2] * k, col);
+        canvas.fillEllipse(px(n[0]), py(n[1]), n[2] * kx, n[2] * ky, col);
         break;
       case IconShape::Verb::Ellipse:
-        canvas.fillEllipse(px(n[0]), py(n[1]), n[2] * k, n[3] * k, col);
+        canvas.fillEllipse(px(n[0]), py(n[1]), n[2] * kx, n[3] * ky, col);
         break;
       case IconShape::Verb::Ring:
-        canvas.fillRing(px(n[0]), py(n[1]), n[2] * k, n[3] * k, col);
+        if (kx == ky) {
+          canvas.fillRing(px(n[0]), py(n[1]), n[2] * k, n[3] * k, col);
+        } else {
+          // Stretched, the ring is the band between two ellipses: one outline running round the
+          // outer one and back round the inner one, filled even-odd.
+          constexpr int kSteps = 72;
+          const float outer = n[2] + n[3] / 2, inner = std::max(0.0f, n[2] - n[3] / 2);
+          std::vector<Point> band;
+          for (int i = 0; i <= kSteps; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / kSteps;
+            band.push_back({px(n[0] + outer * std::cos(a)), py(n[1] + outer * std::sin(a))});
+          }
+          for (int i = 0; i <= kSteps; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / kSteps;
+            band.push_back({px(n[0] + inner * std::cos(a)), py(n[1] + inner * std::sin(a))});
+          }
+          fillAnyPolygon(canvas, band, col);
+        }
         break;
       case IconShape::Verb::Rect:
-        canvas.fillRoundRect(px(n[0]), py(n[1]), n[2] * k, n[3] * k, n[4] * k, col);
+        canvas.fillRoundRect(px(n[0]), py(n[1]), n[2] * kx, n[3] * ky, n[4] * k, col);
         break;
       case IconShape::Verb::Line:
         canvas.strokeLine({px(n[0]), py(n[1])}, {px(n[2]), py(n[3])}, n[4] * k, col);

@@ -62,5 +62,10 @@ IconParse parseIcon(std::string_view text, const std::string& file);
 // canvas pixels.
 void drawIcon(Canvas& canvas, const Icon& icon, float x, float y, float side,
               const FamilyColours& colours);
+// Draws the icon with its 100 x 100 box stretched over the box at (x, y), `width` x `height`
+// pixels: a circle becomes an ellipse as wide and tall as the box makes it, and line widths and
+// corner radii follow the box's shorter side.
+void drawIconStretched(Canvas& canvas, const Icon& icon, float x, float y, float width,
+                       float height, const FamilyColours& colours);
 
 }  // namespace desktop

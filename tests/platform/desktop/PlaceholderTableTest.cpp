@@ -156,6 +156,31 @@ TEST(PlaceholderIcon, ARingIsClearInsideAndAConcavePolygonKeepsItsNotch) {
   EXPECT_EQ(l.pixel(70, 75), (desktop::Rgba{0, 255, 0, 255}));
 }
 
+TEST(PlaceholderIcon, AFillPictureStretchesItsIconOverTheWholeLongPicture) {
+  // A garland or a rug is much wider than tall: as an object its icon keeps square in the
+  // middle, as a fill it reaches every edge, and a ring becomes an oval band, clear inside.
+  const desktop::Icon block = desktop::parseIcon("rect 0 0 100 100 main\n", "b").icon;
+  const desktop::Icon band = desktop::parseIcon("ring 50 50 40 10 main\n", "r").icon;
+  desktop::PlaceholderKind fill{};
+  ASSERT_TRUE(desktop::kindFromName("fill", fill));
+  EXPECT_STREQ(desktop::kindName(fill), "fill");
+  desktop::PlaceholderLook look{fill, "red", {}, &block};
+  const desktop::Canvas wide = desktop::paintPlaceholder("RD_Rug.png", 400, 80, look);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {399, 0}, {0, 79}, {399, 79}})
+    EXPECT_EQ(wide.pixel(x, y).a, 255) << x << "," << y;
+  look.kind = desktop::PlaceholderKind::Object;
+  const desktop::Canvas square = desktop::paintPlaceholder("RD_Rug.png", 400, 80, look);
+  EXPECT_EQ(square.pixel(5, 40).a, 0);
+  EXPECT_EQ(square.pixel(200, 40).a, 255);
+  look = {fill, "red", {}, &band};
+  const desktop::Canvas oval = desktop::paintPlaceholder("RD_Rug.png", 400, 80, look);
+  EXPECT_EQ(oval.pixel(200, 40).a, 0);    // the middle
+  EXPECT_EQ(oval.pixel(360, 40).a, 255);  // on the band, 40 % of the width right of the middle
+  EXPECT_EQ(oval.pixel(200, 8).a, 255);   // on the band above the middle
+  EXPECT_EQ(oval.pixel(300, 40).a, 0);    // inside the band
+  EXPECT_EQ(oval.pixel(398, 40).a, 0);    // outside it
+}
+
 TEST(PlaceholderFamily, OneCreatureKeepsOneColourThroughItsFramesSidesAndPoses) {
   const char* const chick[] = {"BT_Bird_anim_1.png", "BT_Bird_anim_5.png",
                                "BT_LeftHandBird_anim_10.png", "BT_RightHandBird_anim_3.png",
