@@ -292,7 +292,11 @@ void paintEgg(Canvas& c, const Palette& p) {
 void paintEyes(Canvas& c, const std::string& lowered) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float r = std::min(h * 0.42f, w * 0.2f);
-  const bool closed = contains(lowered, "close");
+  // The princess's blink pictures are shown only while she blinks: shut lids on a patch of her
+  // skin wide enough to hide the open eyes of the figure beneath.
+  const bool princess = contains(lowered, "princess");
+  const bool closed = contains(lowered, "close") || princess;
+  if (closed && princess) c.fillRoundRect(0, 0, w, h, h * 0.2f, kSkin);
   eye(c, w * 0.28f, h * 0.5f, r, closed);
   eye(c, w * 0.72f, h * 0.5f, r, closed);
 }
