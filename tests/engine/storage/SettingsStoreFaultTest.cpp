@@ -192,9 +192,23 @@ std::string inOwnMountNamespace(const std::function<std::string()>& body) {
     ::close(pipeFds[0]);
     std::string result;
     // As the superuser a mount namespace is enough; otherwise a user namespace grants the right
-    // to mount inside it.
-    const int flags = ::geteuid() == 0 ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS;
-    if (::unshare(flags) != 0 ||
+    // to mount inside it, with this process's own user and group mapped so that it can still
+    // create files.
+    const uid_t uid = ::geteuid();
+    const gid_t gid = ::getegid();
+    const bool root = uid == 0;
+    const auto writeProc = [](const char* file, const std::string& text) {
+      std::ofstream out(file);
+      out << text;
+      out.flush();
+      return static_cast<bool>(out);
+    };
+    if (::unshare(root ? CLONE_NEWNS : CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        (!root && (!writeProc("/proc/self/setgroups", "deny") ||
+                   !writeProc("/proc/self/uid_map",
+                              std::to_string(uid) + " " + std::to_string(uid) + " 1\n") ||
+                   !writeProc("/proc/self/gid_map",
+                              std::to_string(gid) + " " + std::to_string(gid) + " 1\n"))) ||
         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
       result = std::string("skip: no mount namespace here (") + std::strerror(errno) + ")";
     } else {
