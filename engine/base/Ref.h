@@ -11,10 +11,14 @@ namespace engine {
 
 class Ref {
  public:
-  Ref() = default;
+  Ref() { ++live(); }
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
-  virtual ~Ref() = default;
+  virtual ~Ref() { --live(); }
+
+  // How many reference-counted objects exist right now (nodes, actions ...): what a scene leaves
+  // behind when it is gone shows here.
+  static long liveCount() { return live(); }
 
   void retain() { ++refs_; }
   void release();
@@ -22,6 +26,11 @@ class Ref {
   int referenceCount() const { return refs_; }
 
  private:
+  static long& live() {
+    static long count = 0;
+    return count;
+  }
+
   int refs_ = 1;
 };
 

@@ -17,6 +17,7 @@ Runtime::Runtime(std::unique_ptr<AudioBackend> audio, const std::string& setting
       audio_(std::move(audio)),
       settings_(std::make_unique<SettingsStore>(settingsPath, &log_)),
       host_(host),
+      assetDir_(assetDirectory()),
       previous_(g_current) {
   g_current = this;
   director_ = std::make_unique<Director>();
@@ -33,6 +34,7 @@ Runtime::~Runtime() {
 Runtime* Runtime::current() { return g_current; }
 
 void Runtime::loadCatalog(const std::string& assetDir) {
+  assetDir_ = assetDir;
   catalog_.loadFile(assetDir + "/catalog.tsv", log_);
   // The pictures that particle files draw with.
   catalog_.loadFile(assetDir + "/particles/textures.tsv", log_);

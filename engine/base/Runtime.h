@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/assets/PictureCatalog.h"
 #include "engine/audio/AudioEngine.h"
@@ -39,8 +41,18 @@ class Runtime {
   HostCalls* host() { return host_; }
   void setHost(HostCalls* host) { host_ = host; }
 
-  // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory.
+  // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory,
+  // which becomes the directory the other asset files are read from.
   void loadCatalog(const std::string& assetDir);
+  // Where this run reads its asset files: the directory given to loadCatalog, else
+  // assetDirectory().
+  const std::string& assetDir() const { return assetDir_; }
+
+  // Asset files that could not be loaded (missing or damaged). A loader names such a file on the
+  // log the first time and, once it is marked here, neither tries it nor logs it again: a scene
+  // that asks for the same missing file every time it is entered costs one log line in all.
+  bool hasFailedAsset(const std::string& path) const { return failedAssets_.count(path) > 0; }
+  void markFailedAsset(const std::string& path) { failedAssets_.insert(path); }
 
  private:
   Log log_;
@@ -50,6 +62,8 @@ class Runtime {
   AudioEngine audio_;
   std::unique_ptr<SettingsStore> settings_;
   HostCalls* host_;
+  std::string assetDir_;
+  std::set<std::string> failedAssets_;
   std::unique_ptr<Director> director_;
   Runtime* previous_;
 };

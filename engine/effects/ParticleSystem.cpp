@@ -27,9 +27,13 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
   p->setAnchorPoint({0.5f, 0.5f});
   Runtime* rt = Runtime::current();
   if (rt) {
-    const std::string path = assetDirectory() + "/particles/" + plistFile;
-    if (auto config = loadParticleConfig(path, rt->log())) {
-      p->emitter_ = std::make_unique<ParticleEmitter>(std::move(*config), rt->effectsRandom());
+    const std::string path = rt->assetDir() + "/particles/" + plistFile;
+    if (!rt->hasFailedAsset(path)) {
+      if (auto config = loadParticleConfig(path, rt->log())) {
+        p->emitter_ = std::make_unique<ParticleEmitter>(std::move(*config), rt->effectsRandom());
+      } else {
+        rt->markFailedAsset(path);
+      }
     }
   }
   p->schedule([p](float dt) { p->step(dt); }, 0.0f, kStepTimer);

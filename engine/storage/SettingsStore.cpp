@@ -291,10 +291,18 @@ bool SettingsStore::writeFile(std::string& error) const {
   // A PATH.tmp left by a crash during an earlier save is stale: start it afresh, and never write
   // through whatever might be there.
   const std::string tmp = path_ + ".tmp";
-  ::unlink(tmp.c_str());
+  const int unlinkErr = ::unlink(tmp.c_str()) == 0 ? 0 : errno;
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
-    error = "cannot create \"" + tmp + "\" (" + errnoText(errno) + ")";
+    const int err = errno;
+    // Something that is not a file (a directory, say) sits where the temporary goes: say what,
+    // rather than the bare "File exists" of the exclusive create.
+    if (err == EEXIST && unlinkErr != 0 && unlinkErr != ENOENT) {
+      error = "cannot create \"" + tmp + "\": something that cannot be removed is in the way (" +
+              errnoText(unlinkErr) + ")";
+    } else {
+      error = "cannot create \"" + tmp + "\" (" + errnoText(err) + ")";
+    }
     return false;
   }
   const auto fail = [&](const char* what, int err) {
