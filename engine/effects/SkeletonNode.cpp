@@ -31,7 +31,8 @@ std::string stem(const std::string& file) {
 
 std::string skeletonAssetPath(const std::string& name) {
   if (name.find('/') != std::string::npos) return name;
-  return assetDirectory() + "/skeletons/" + name;
+  const Runtime* rt = Runtime::current();
+  return (rt ? rt->assetDir() : assetDirectory()) + "/skeletons/" + name;
 }
 
 SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& jsonFile,
@@ -43,8 +44,12 @@ SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& jsonFile,
                       " is not a positive number; reading at scale 1");
       scale = 1;
     }
-    data =
-        loadSkeleton(skeletonAssetPath(jsonFile), skeletonAssetPath(atlasFile), scale, rt->log());
+    // A file that could not be read is reported once, not at every scene that shows it.
+    const std::string path = skeletonAssetPath(jsonFile);
+    if (!rt->hasFailedAsset(path)) {
+      data = loadSkeleton(path, skeletonAssetPath(atlasFile), scale, rt->log());
+      if (!data) rt->markFailedAsset(path);
+    }
     if (data) {
       for (const std::string& line : data->skipped)
         rt->log().write(jsonFile + ": not drawn: " + line);

@@ -464,9 +464,12 @@ std::vector<BrokenCase> brokenCases() {
 TEST(SkeletonBrokenFileTest, EachGivesOneLineAndAnEmptyNode) {
   support::EngineFixture fx;
   support::TempDir dir;
+  int n = 0;
   for (const BrokenCase& c : brokenCases()) {
     SCOPED_TRACE(c.name);
-    const auto json = dir.file("broken.json"), atlas = dir.file("broken.atlas");
+    // A file name of its own each: a file that failed once is not read (nor reported) again.
+    const std::string stem = "broken" + std::to_string(++n);
+    const auto json = dir.file(stem + ".json"), atlas = dir.file(stem + ".atlas");
     std::filesystem::remove(json);
     std::filesystem::remove(atlas);
     if (!c.json.empty()) writeFile(json, c.json);
