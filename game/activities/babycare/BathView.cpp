@@ -5,6 +5,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -53,22 +54,7 @@ constexpr Vec2 kFromTool{50, -50};
 
 }  // namespace
 
-FrameParams BathView::sceneParams() {
-  FrameParams p;
-  p.level = 10;
-  p.introText = 10;
-  p.setsWhichLevel = true;
-  p.cornerButtonY = 670;
-  p.overlayDown70 = true;
-  p.overlayZ = 400;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::DoesNothing;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = true;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams BathView::sceneParams() { return frameRow("BathView"); }
 
 Scene* BathView::createScene() { return screenkit::sceneWith<BathView>(); }
 

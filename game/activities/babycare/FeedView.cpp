@@ -4,6 +4,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 
@@ -28,22 +29,7 @@ const Vec2 kHintOffset{40, -50};
 
 }  // namespace
 
-FrameParams FeedView::sceneParams() {
-  FrameParams p;
-  p.level = 11;
-  p.introText = 11;
-  p.setsWhichLevel = true;
-  p.cornerButtonY = 700;
-  p.overlayDown70 = false;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = false;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams FeedView::sceneParams() { return frameRow("FeedView"); }
 
 Scene* FeedView::createScene() { return screenkit::sceneWith<FeedView>(); }
 

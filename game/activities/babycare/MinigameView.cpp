@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
@@ -43,22 +44,7 @@ const Color4B kScoreColour{255, 242, 180, 255};
 
 }  // namespace
 
-FrameParams MinigameView::sceneParams() {
-  FrameParams p;
-  p.level = 13;
-  p.introText = 13;
-  p.setsWhichLevel = true;
-  p.cornerButtonY = 700;
-  p.overlayDown70 = false;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = false;
-  p.hintLayer = false;
-  return p;
-}
+FrameParams MinigameView::sceneParams() { return frameRow("MinigameView"); }
 
 Scene* MinigameView::createScene() { return screenkit::sceneWith<MinigameView>(); }
 

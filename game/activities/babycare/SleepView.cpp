@@ -5,6 +5,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -24,22 +25,7 @@ void playOnce(const std::string& file) { audio().playEffect(file, false, 1.0f, 0
 
 }  // namespace
 
-FrameParams SleepView::sceneParams() {
-  FrameParams p;
-  p.level = 12;
-  p.introText = 12;
-  p.setsWhichLevel = true;
-  p.cornerButtonY = 670;
-  p.overlayDown70 = true;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::LogLine;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = true;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams SleepView::sceneParams() { return frameRow("SleepView"); }
 
 Scene* SleepView::createScene() { return screenkit::sceneWith<SleepView>(); }
 

@@ -7,25 +7,13 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams BirdTraining::sceneParams() {
-  FrameParams p;
-  p.level = 9;
-  p.introText = 9;
-  p.cornerButtonY = 700;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::LogLine;
-  p.touchOnAtEnd = false;
-  p.completionInterstitial = true;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams BirdTraining::sceneParams() { return frameRow("BirdTraining"); }
 
 Scene* BirdTraining::createScene() { return screenkit::sceneWith<BirdTraining>(); }
 

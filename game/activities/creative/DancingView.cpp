@@ -6,24 +6,12 @@
 #include "engine/effects/SkeletonNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams DancingView::sceneParams() {
-  FrameParams p;
-  p.level = 4;
-  p.introText = 4;
-  p.cornerButtonY = 670;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = false;
-  p.completionInterstitial = false;
-  p.hintLayer = false;
-  return p;
-}
+FrameParams DancingView::sceneParams() { return frameRow("DancingView"); }
 
 ItemPanelTable DancingView::panelTable() {
   ItemPanelTable t;

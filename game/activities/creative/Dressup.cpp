@@ -8,24 +8,12 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams Dressup::sceneParams() {
-  FrameParams p;
-  p.level = 5;
-  p.introText = 5;
-  p.cornerButtonY = 670;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = false;
-  p.completionInterstitial = false;
-  p.hintLayer = false;
-  return p;
-}
+FrameParams Dressup::sceneParams() { return frameRow("Dressup"); }
 
 ItemPanelTable Dressup::panelTable(float scaleAvg) {
   ItemPanelTable t;

@@ -5,25 +5,13 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams FindTheBird::sceneParams() {
-  FrameParams p;
-  p.level = 1;
-  p.introText = 1;
-  p.cornerButtonY = 700;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::DoesNothing;
-  p.touchOnAtEnd = false;
-  p.completionInterstitial = true;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams FindTheBird::sceneParams() { return frameRow("FindTheBird"); }
 
 Scene* FindTheBird::createScene() { return screenkit::sceneWith<FindTheBird>(); }
 

@@ -5,24 +5,12 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams RoomDecoration::sceneParams() {
-  FrameParams p;
-  p.level = 3;
-  p.introText = 3;
-  p.cornerButtonY = 670;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = false;
-  p.completionInterstitial = false;
-  p.hintLayer = false;
-  return p;
-}
+FrameParams RoomDecoration::sceneParams() { return frameRow("RoomDecoration"); }
 
 ItemPanelTable RoomDecoration::panelTable(float scaleAvg) {
   ItemPanelTable t;

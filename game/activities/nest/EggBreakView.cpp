@@ -4,6 +4,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -28,21 +29,7 @@ Action* forever(std::vector<Action*> steps) {
 
 }  // namespace
 
-FrameParams EggBreakView::sceneParams() {
-  FrameParams p;
-  p.level = 6;
-  p.introText = 6;
-  p.cornerButtonY = 670;
-  p.overlayDown70 = true;
-  p.overlayZ = 300;
-  p.bannerPeriod = 0.2f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::LogLine;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = true;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams EggBreakView::sceneParams() { return frameRow("EggBreakView"); }
 
 Scene* EggBreakView::createScene() { return screenkit::sceneWith<EggBreakView>(); }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/nest/FindBird_View2.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 
@@ -18,21 +19,7 @@ namespace {
 constexpr float kRaise = 70;
 }  // namespace
 
-FrameParams FindBird_View1::sceneParams() {
-  FrameParams p;
-  p.level = 8;
-  p.introText = 8;
-  p.cornerButtonY = 670;
-  p.overlayDown70 = true;
-  p.overlayZ = 300;
-  p.bannerPeriod = 0.5f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = false;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams FindBird_View1::sceneParams() { return frameRow("FindBird_View1"); }
 
 Scene* FindBird_View1::createScene() { return screenkit::sceneWith<FindBird_View1>(); }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/activities/nest/FindBird_View3.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
@@ -15,21 +16,7 @@ namespace {
 constexpr float kRaise = 70;
 }  // namespace
 
-FrameParams FindBird_View2::sceneParams() {
-  FrameParams p;
-  p.level = 8;
-  p.introText = 0;  // no intro popup: it stays at scale 0
-  p.cornerButtonY = 670;
-  p.overlayDown70 = true;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = false;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = false;
-  p.hintLayer = true;
-  return p;
-}
+FrameParams FindBird_View2::sceneParams() { return frameRow("FindBird_View2"); }
 
 Scene* FindBird_View2::createScene() { return screenkit::sceneWith<FindBird_View2>(); }
 

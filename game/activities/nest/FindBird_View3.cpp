@@ -8,6 +8,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -41,22 +42,7 @@ Action* flutter(int bird) {
 }
 }  // namespace
 
-FrameParams FindBird_View3::sceneParams() {
-  FrameParams p;
-  p.level = 8;
-  p.introText = 0;  // no intro popup: it stays at scale 0
-  p.cornerButtonY = 600;
-  p.overlayDown70 = true;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = false;
-  p.cacheAds = FrameParams::CacheAds::None;
-  p.touchOnAtEnd = true;
-  p.completionInterstitial = true;
-  // The hint layer scrolls with the landscape: the scene makes it inside the world layer.
-  p.hintLayer = false;
-  return p;
-}
+FrameParams FindBird_View3::sceneParams() { return frameRow("FindBird_View3"); }
 
 Scene* FindBird_View3::createScene() { return screenkit::sceneWith<FindBird_View3>(); }
 

@@ -4,6 +4,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
+#include "game/frame/FrameTable.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
 
@@ -27,22 +28,7 @@ bool isRubbingTool(int tool) { return tool >= 2 && tool <= 4; }
 
 }  // namespace
 
-FrameParams TreeCleaning::sceneParams() {
-  FrameParams p;
-  p.level = 2;
-  p.introText = 2;
-  p.cornerButtonY = 600;  // where the overlay itself puts them
-  p.overlayDown70 = false;
-  p.overlayZ = 300;
-  p.bannerPeriod = 10.0f;
-  p.entryInterstitial = true;
-  p.cacheAds = FrameParams::CacheAds::LogLine;
-  p.touchOnAtEnd = false;
-  p.completionInterstitial = true;
-  p.hintLayer = false;
-  p.keyListener = false;
-  return p;
-}
+FrameParams TreeCleaning::sceneParams() { return frameRow("TreeCleaning"); }
 
 Scene* TreeCleaning::createScene() { return screenkit::sceneWith<TreeCleaning>(); }
 
