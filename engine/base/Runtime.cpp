@@ -32,12 +32,14 @@ Runtime::~Runtime() {
 Runtime* Runtime::current() { return g_current; }
 
 void Runtime::loadCatalog(const std::string& assetDir) {
+  assetDir_ = assetDir;
   catalog_.loadFile(assetDir + "/catalog.tsv", log_);
   // The pictures that particle files draw with.
   catalog_.loadFile(assetDir + "/particles/textures.tsv", log_);
 }
 
 std::string assetDirectory() {
+  if (const Runtime* rt = Runtime::current(); rt && !rt->assetDir().empty()) return rt->assetDir();
   if (const char* dir = std::getenv("FEATHERKIN_ASSETS"); dir && *dir) return dir;
   return std::string(FK_SOURCE_DIR) + "/assets";
 }

@@ -36,8 +36,11 @@ class Runtime {
   HostCalls* host() { return host_; }
   void setHost(HostCalls* host) { host_ = host; }
 
-  // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory.
+  // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory,
+  // which becomes this runtime's asset directory.
   void loadCatalog(const std::string& assetDir);
+  // The directory the catalog came from (empty before loadCatalog).
+  const std::string& assetDir() const { return assetDir_; }
 
  private:
   Log log_;
@@ -48,6 +51,7 @@ class Runtime {
   HostCalls* host_;
   std::unique_ptr<Director> director_;
   Runtime* previous_;
+  std::string assetDir_;
 };
 
 inline Director& director() { return Runtime::current()->director(); }
@@ -56,7 +60,8 @@ inline SettingsStore& settings() { return Runtime::current()->settings(); }
 inline Log& log() { return Runtime::current()->log(); }
 inline Random& random() { return Runtime::current()->random(); }
 
-// The directory holding the game's assets: $FEATHERKIN_ASSETS, else the source tree's assets/.
+// The directory holding the game's assets: the running game's own (where its catalog came from),
+// else $FEATHERKIN_ASSETS, else the source tree's assets/.
 std::string assetDirectory();
 
 }  // namespace engine
