@@ -221,6 +221,8 @@ void GameSession::deliverInput() {
     std::lock_guard<std::mutex> lock(inputMutex_);
     input.swap(input_);
   }
+  // An ended game takes no more input; it would only pile up.
+  if (game_->ended()) return;
   engine::Director& d = game_->runtime().director();
   for (const Input& e : input) {
     if (e.backKey) {

@@ -89,6 +89,8 @@ final class JavaHost {
     } catch (Script.BadScript e) {
       run.exitCode = 2;
       return run;
+    } catch (IllegalArgumentException e) {
+      throw new Unplayable(e.getMessage());
     }
     Path store = launch.settings != null ? Path.of(launch.settings) : work.resolve("settings.json");
     launch.writeStore(store);
