@@ -55,6 +55,8 @@ TEST_F(Session, StartsAndStopsAHundredTimesWithTheSameRunEachTime) {
     ASSERT_TRUE(start()) << session.drainLog();
     frames(30);
     session.stop();
+    // Nothing of the game outlives its stop.
+    ASSERT_EQ(engine::Runtime::current(), nullptr);
     const std::string trace = session.drainTrace();
     if (i == 0) first = trace;
     ASSERT_EQ(trace, first) << "run " << i;
