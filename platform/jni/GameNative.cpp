@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/app/AppDelegate.h"
 #include "org_featherkin_engine_GameNative.h"
 #include "platform/jni/GameSession.h"
 #include "platform/jni/JniHostCalls.h"
@@ -64,6 +65,18 @@ jstring javaString(JNIEnv* env, const std::string& utf8, const char* method) {
 }  // namespace
 
 extern "C" {
+
+JNIEXPORT jintArray JNICALL Java_org_featherkin_engine_GameNative_contextAttributes(JNIEnv* env,
+                                                                                    jclass) {
+  jintArray out = nullptr;
+  guarded("contextAttributes", [&] {
+    const engine::ContextAttributes a = AppDelegate().contextAttributes();
+    const jint bits[] = {a.red, a.green, a.blue, a.alpha, a.depth, a.stencil};
+    out = env->NewIntArray(6);
+    if (out) env->SetIntArrayRegion(out, 0, 6, bits);
+  });
+  return out;
+}
 
 JNIEXPORT jboolean JNICALL Java_org_featherkin_engine_GameNative_start(JNIEnv* env, jclass,
                                                                        jstring assetsDir,

@@ -23,6 +23,12 @@ public final class GameNative {
   private GameNative() {}
 
   /**
+   * The rendering context the game asks for, before the host creates its surface: the bits of
+   * red, green, blue, alpha, depth and stencil, in that order. May be called at any time.
+   */
+  public static native int[] contextAttributes();
+
+  /**
    * Launches the game: its assets come from {@code assetsDir} (the folder holding catalog.tsv),
    * its settings store is the JSON file at {@code settingsPath}, into which the host writes
    * "scaleRate" (a number) and "banner_pos_top" (a boolean) before the start. The seed (0 to

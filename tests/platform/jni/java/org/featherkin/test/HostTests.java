@@ -468,6 +468,10 @@ public final class HostTests {
     GameNative.drainLog();
     GameNative.drainTrace();
 
+    // The rendering context is asked for before there is a game (or a surface).
+    check(Arrays.equals(GameNative.contextAttributes(), new int[] {8, 8, 8, 8, 24, 8}),
+        "contextAttributes: " + Arrays.toString(GameNative.contextAttributes()));
+
     String off = ": refused: the game is not running";
     List<Refusal> notRunning = List.of(
         new Refusal("frame", () -> GameNative.frame(JavaHost.TICK), "GameNative.frame" + off),
