@@ -388,7 +388,10 @@ public final class HostTests {
         switch (r.nextInt(6)) {
           case 0:
           case 1:
-            GameNative.touch(r.nextInt(4), r.nextInt(3), r.nextFloat() * 1024, r.nextFloat() * 768);
+            // Upper left, where the title screen has no buttons: the point is the threads,
+            // not the play.
+            GameNative.touch(
+                r.nextInt(4), r.nextInt(3), 100 + r.nextFloat() * 400, 450 + r.nextFloat() * 250);
             break;
           case 2:
             GameNative.background();
@@ -426,8 +429,10 @@ public final class HostTests {
       last = t;
       ++lines;
     }
-    check(lines > 10 && trace.indexOf(" scene StartScreen\n") >= 0,
+    check(lines > 10 && trace.indexOf(" scene MainScreen\n") >= 0,
         "free-running: the game did not run: " + trace);
+    // The title screen logs where a touch lands: the other thread's touches reached the game.
+    check(trace.indexOf(" log Vec2(POSX*") >= 0, "free-running: no touch reached the game");
     for (String t : AppActivity.threads()) {
       check(t.equals("main"), "free-running: a host call came on " + t);
     }
