@@ -271,6 +271,33 @@ public final class HostTests {
     } finally {
       pool.shutdownNow();
     }
+    launchArguments();
+  }
+
+  // The launch arguments no script uses yet, each against featherkin-sim: the banner's keys,
+  // and a store of the player's own that already holds the first-launch mark and a value of
+  // some other writer.
+  private void launchArguments() throws Exception {
+    Path given = work.resolve("given.json");
+    Files.writeString(given, "{\n  \"isFirstTime\": true,\n  \"other\": [1, {\"a\": \"}\"}]\n}\n");
+    String script = "wait 6\ntap 785 154\nwait 1.5\n";
+    List<List<String>> cases = List.of(List.of("--banner-top", "--banner-scale", "0.9"),
+        List.of("--seed", "4000000000", "--banner-scale", "1.25"),
+        List.of("--settings", given.toString()));
+    for (List<String> args : cases) {
+      String name = "arguments " + args;
+      SimRun s = runSim(privateStore(args, Files.createTempDirectory(work, "sim")), script);
+      check(s.exitCode == 0, name + ": " + s.err);
+      Path dir = Files.createTempDirectory(work, "host");
+      JavaHost.Run run =
+          JavaHost.play(script, privateStore(args, dir), dir, assets, JavaHost.DIRECT);
+      AppActivity.drain();
+      if (sameTrace(name, s.out, run.trace))
+        System.out.println("ok " + name);
+    }
+    // Both players left the given store as it was.
+    check(Files.readString(given).contains("\"other\": [1, {\"a\": \"}\"}]"),
+        "the given store was changed");
   }
 
   private void cycles() throws Exception {
