@@ -272,6 +272,33 @@ public final class HostTests {
       pool.shutdownNow();
     }
     launchArguments();
+    sameLinesRefused();
+  }
+
+  // The Java host takes and refuses the same script lines as featherkin-sim.
+  private void sameLinesRefused() throws Exception {
+    String[] lines = {"wait 0.5", "wait -0", "wait -1", "wait 1e3", "wait 86400", "wait 86401",
+        "wait", "wait 1 2", "tap .5 -.5", "tap 1.", "tap 1", "tap x 2", "tap 1 3.4e38",
+        "tap 99999999999999999999999999999999999999999 1", "move 1 2\r", "  up\t1 2 # note",
+        "cancel +1 2", "drag 1 2 3 4", "drag 1 2 3 4 10000", "drag 1 2 3 4 10001", "drag 1 2 3 4 0",
+        "drag 1 2 3 4 -3", "drag 1 2 3 4 2.5", "key back", "key front", "key", "background",
+        "foreground now", "globals", "snap", "snap  a b.png ", "end", "end 1", "bogus",
+        "# only a comment", ""};
+    for (String line : lines) {
+      // After `end` a line is checked and not run.
+      String script = "end\n" + line + "\n";
+      SimRun s = runSim(List.of(), script);
+      boolean javaTakes = true;
+      try {
+        Script.parse(script);
+      } catch (Script.BadScript e) {
+        javaTakes = false;
+      }
+      boolean simTakes = s.exitCode == 0;
+      check(javaTakes == simTakes,
+          "the line \"" + line + "\": featherkin-sim " + (simTakes ? "takes" : "refuses")
+              + " it, the Java host " + (javaTakes ? "takes" : "refuses") + " it");
+    }
   }
 
   // The launch arguments no script uses yet, each against featherkin-sim: the banner's keys,

@@ -183,6 +183,9 @@ final class Script {
   private static Command finger(Command c, List<String> args, int index) {
     if (args.size() <= index)
       return c;
+    // One or two digits, as the player reads a finger.
+    if (args.get(index).length() > 2)
+      return null;
     Integer id = whole(args.get(index), 0, MAX_TOUCH_ID);
     if (id == null)
       return null;
