@@ -28,7 +28,9 @@ import org.featherkin.engine.GameNative;
 //
 // scripts:  every script in E2E_DIR (as found now), played by the Java host and by
 //           featherkin-sim with the same arguments; the traces must be equal byte for byte and
-//           AppActivity must have received exactly the trace's host calls.
+//           AppActivity must have received exactly the trace's host calls; so too for launch
+//           arguments no script uses yet; and the Java host's script reader must take and
+//           refuse the same lines as featherkin-sim.
 // cycles:   the game started and stopped 100 times in this virtual machine, each run the same
 //           as featherkin-sim's and no file left open.
 // threads:  frames on one thread and every other call on another, in lockstep (the trace is
