@@ -431,31 +431,43 @@ public final class HostTests {
     AppActivity.drain();
 
     // Free-running: one thread runs frames while the other touches, backgrounds, foregrounds
-    // and drains as it likes.
+    // and drains as it likes, until the other has seen the title screen take its touches. (A
+    // frame that meets the game in the background does nothing, so how many frames that takes
+    // depends on the threads' timing.)
     Files.deleteIfExists(work.resolve("settings.json"));
     new Launch().writeStore(work.resolve("settings.json"));
     check(GameNative.start(assets, work.resolve("settings.json").toString(), 3), "start");
     StringBuilder trace = new StringBuilder();
     StringBuilder log = new StringBuilder();
     AtomicBoolean done = new AtomicBoolean(false);
+    AtomicBoolean touched = new AtomicBoolean(false);
     Thread other = new Thread(() -> {
       Random r = new Random(5);
       while (!done.get()) {
-        switch (r.nextInt(6)) {
+        switch (r.nextInt(12)) {
           case 0:
           case 1:
+          case 2:
+          case 3:
+          case 4:
             // Upper left, where the title screen has no buttons: the point is the threads,
             // not the play.
             GameNative.touch(
                 r.nextInt(4), r.nextInt(3), 100 + r.nextFloat() * 400, 450 + r.nextFloat() * 250);
             break;
-          case 2:
+          case 5:
             GameNative.background();
             GameNative.foreground();
             break;
-          case 3:
+          case 6:
+          case 7:
+          case 8:
             synchronized (trace) {
               trace.append(GameNative.drainTrace());
+              // The title screen logs where a touch lands.
+              int title = trace.indexOf(" scene MainScreen\n");
+              if (title >= 0 && trace.indexOf(" log Vec2(POSX*", title) >= 0)
+                touched.set(true);
             }
             break;
           default:
@@ -464,7 +476,8 @@ public final class HostTests {
       }
     }, "other-thread");
     other.start();
-    for (int i = 0; i < 3000; ++i) GameNative.frame(JavaHost.TICK);
+    for (int i = 0; i < 1000000 && !touched.get(); ++i) GameNative.frame(JavaHost.TICK);
+    for (int i = 0; i < 300; ++i) GameNative.frame(JavaHost.TICK);
     done.set(true);
     other.join();
     GameNative.stop();
@@ -475,7 +488,6 @@ public final class HostTests {
     List<String> extra = bridgeLines(trace.toString(), log.toString());
     check(extra.isEmpty(), "free-running: the bridge logged " + extra);
     double last = 0;
-    int lines = 0;
     for (String line : trace.toString().split("\n")) {
       if (!check(TRACE_LINE.matcher(line).matches(), "free-running: a broken line: " + line)) {
         break;
@@ -483,12 +495,8 @@ public final class HostTests {
       double t = Double.parseDouble(line.substring(0, line.indexOf(' ')));
       check(t >= last, "free-running: time runs back at " + line);
       last = t;
-      ++lines;
     }
-    check(lines > 10 && trace.indexOf(" scene MainScreen\n") >= 0,
-        "free-running: the game did not run: " + trace);
-    // The title screen logs where a touch lands: the other thread's touches reached the game.
-    check(trace.indexOf(" log Vec2(POSX*") >= 0, "free-running: no touch reached the game");
+    check(touched.get(), "free-running: no touch reached the title screen: " + trace);
     for (String t : AppActivity.threads()) {
       check(t.equals("main"), "free-running: a host call came on " + t);
     }
