@@ -28,8 +28,8 @@ void guarded(const char* method, F&& f) {
   }
 }
 
-// A Java string as UTF-8; false (with a log line naming the argument) for null or text with a
-// lone surrogate.
+// A Java string as UTF-8; false (with a log line naming the argument) for null, text with a lone
+// surrogate, or a NUL character (which would cut a path short where the system reads it).
 bool text(JNIEnv* env, jstring s, const char* method, const char* name, std::string& out) {
   if (!s) {
     game().refuse(method, std::string(name) + " is null");
@@ -43,7 +43,7 @@ bool text(JNIEnv* env, jstring s, const char* method, const char* name, std::str
     game().refuse(method, std::string(name) + " cannot be read");
     return false;
   }
-  if (!jnihost::utf16ToUtf8(wide, out)) {
+  if (!jnihost::utf16ToUtf8(wide, out) || out.find('\0') != std::string::npos) {
     game().refuse(method, std::string(name) + " is not valid text");
     return false;
   }

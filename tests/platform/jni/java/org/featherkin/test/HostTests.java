@@ -567,6 +567,11 @@ public final class HostTests {
                 ()
                     -> started.compareAndSet(false, GameNative.start(assets + "\uD800", path, 1)),
                 start + "assetsDir is not valid text"),
+            // A NUL would cut the path short, to the assets folder itself.
+            new Refusal("start(NUL)",
+                ()
+                    -> started.compareAndSet(false, GameNative.start(assets, path + "\u0000x", 1)),
+                start + "settingsPath is not valid text"),
             new Refusal("start(\"\")",
                 ()
                     -> started.compareAndSet(false, GameNative.start("", path, 1)),
