@@ -112,10 +112,13 @@ public final class HostTests {
     Path errFile = Files.createTempFile(work, "sim", ".err");
     pb.redirectError(errFile.toFile());
     Process p = pb.start();
-    p.getOutputStream().write(script.getBytes(StandardCharsets.UTF_8));
-    p.getOutputStream().close();
     SimRun r = new SimRun();
-    r.out = readAll(p.getInputStream());
+    try (var in = p.getOutputStream()) {
+      in.write(script.getBytes(StandardCharsets.UTF_8));
+    }
+    try (var out = p.getInputStream()) {
+      r.out = readAll(out);
+    }
     r.exitCode = p.waitFor();
     r.err = Files.readString(errFile);
     Files.delete(errFile);
@@ -346,15 +349,22 @@ public final class HostTests {
       if (i == 1)
         openFiles = openFiles();
     }
-    check(openFiles() == openFiles,
-        "files left open: " + openFiles + " after the second run, " + openFiles()
-            + " after the last");
+    long left = openFiles();
+    check(left <= openFiles,
+        "files left open: " + openFiles + " after the second run, " + left + " after the last");
   }
 
-  private static long openFiles() throws IOException {
-    try (Stream<Path> fds = Files.list(Path.of("/proc/self/fd"))) {
-      return fds.count();
+  // The files open in this process. The virtual machine's own threads open and close files now
+  // and then, so the fewest of a few looks is what stays open.
+  private static long openFiles() throws IOException, InterruptedException {
+    long fewest = Long.MAX_VALUE;
+    for (int i = 0; i < 5; ++i) {
+      try (Stream<Path> fds = Files.list(Path.of("/proc/self/fd"))) {
+        fewest = Math.min(fewest, fds.count());
+      }
+      Thread.sleep(20);
     }
+    return fewest;
   }
 
   // Frames on the calling thread; every other call on the input thread, each waited for, so the
