@@ -13,9 +13,11 @@ Runtime* g_current = nullptr;
 Runtime::Runtime(std::unique_ptr<AudioBackend> audio, const std::string& settingsPath,
                  HostCalls* host, std::uint32_t seed)
     : random_(seed),
+      effectsRandom_(seed ^ 0x5EED5EEDu),
       audio_(std::move(audio)),
       settings_(std::make_unique<SettingsStore>(settingsPath, &log_)),
       host_(host),
+      assetDir_(assetDirectory()),
       previous_(g_current) {
   g_current = this;
   director_ = std::make_unique<Director>();
@@ -39,7 +41,6 @@ void Runtime::loadCatalog(const std::string& assetDir) {
 }
 
 std::string assetDirectory() {
-  if (const Runtime* rt = Runtime::current(); rt && !rt->assetDir().empty()) return rt->assetDir();
   if (const char* dir = std::getenv("FEATHERKIN_ASSETS"); dir && *dir) return dir;
   return std::string(FK_SOURCE_DIR) + "/assets";
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 
 #include "engine/assets/PictureCatalog.h"
 #include "engine/audio/AudioEngine.h"
@@ -33,25 +35,37 @@ class Runtime {
   PictureCatalog& catalog() { return catalog_; }
   Log& log() { return log_; }
   Random& random() { return random_; }
+  // The random numbers of visual effects (particles): a stream of their own, so that how long a
+  // burst runs never changes what the game's own draws give.
+  Random& effectsRandom() { return effectsRandom_; }
   HostCalls* host() { return host_; }
   void setHost(HostCalls* host) { host_ = host; }
 
   // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory,
-  // which becomes this runtime's asset directory.
+  // which becomes the directory the other asset files are read from.
   void loadCatalog(const std::string& assetDir);
-  // The directory the catalog came from (empty before loadCatalog).
+  // Where this run reads its asset files: the directory given to loadCatalog, else
+  // assetDirectory().
   const std::string& assetDir() const { return assetDir_; }
+
+  // Asset files that could not be loaded (missing or damaged). A loader names such a file on the
+  // log the first time and, once it is marked here, neither tries it nor logs it again: a scene
+  // that asks for the same missing file every time it is entered costs one log line in all.
+  bool hasFailedAsset(const std::string& path) const { return failedAssets_.count(path) > 0; }
+  void markFailedAsset(const std::string& path) { failedAssets_.insert(path); }
 
  private:
   Log log_;
   Random random_;
+  Random effectsRandom_;
   PictureCatalog catalog_;
   AudioEngine audio_;
   std::unique_ptr<SettingsStore> settings_;
   HostCalls* host_;
+  std::string assetDir_;
+  std::set<std::string> failedAssets_;
   std::unique_ptr<Director> director_;
   Runtime* previous_;
-  std::string assetDir_;
 };
 
 inline Director& director() { return Runtime::current()->director(); }
@@ -60,8 +74,7 @@ inline SettingsStore& settings() { return Runtime::current()->settings(); }
 inline Log& log() { return Runtime::current()->log(); }
 inline Random& random() { return Runtime::current()->random(); }
 
-// The directory holding the game's assets: the running game's own (where its catalog came from),
-// else $FEATHERKIN_ASSETS, else the source tree's assets/.
+// The directory holding the game's assets: $FEATHERKIN_ASSETS, else the source tree's assets/.
 std::string assetDirectory();
 
 }  // namespace engine

@@ -79,10 +79,10 @@ TEST_F(Session, TheGameTakesItsFilesFromTheAssetsFolderGiven) {
   const fs::path copy = dir.file("assets");
   fs::copy(engine::assetDirectory(), copy, fs::copy_options::recursive);
   ASSERT_TRUE(session.start(copy.string(), store(), 1));
-  // The particle files, found through the engine's asset directory, come from there too.
-  EXPECT_EQ(engine::assetDirectory(), copy.string());
+  // The engine reads the game's other files (particles, skeletons) from the run's directory.
+  ASSERT_NE(engine::Runtime::current(), nullptr);
+  EXPECT_EQ(engine::Runtime::current()->assetDir(), copy.string());
   session.stop();
-  EXPECT_NE(engine::assetDirectory(), copy.string());
 }
 
 TEST_F(Session, LinesNobodyDrainsAreBoundedOldestFirst) {
