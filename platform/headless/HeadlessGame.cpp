@@ -45,6 +45,9 @@ class HeadlessGame::Host : public engine::HostCalls {
                         const std::string& signature, engine::HostMethod& out) override {
     if (className != HostBridge::kHostClass) return false;
     if (game_.options_.missingHostMethods.count(name)) return false;
+    if (game_.options_.host) {
+      return game_.options_.host->findStaticMethod(className, name, signature, out);
+    }
     for (const auto& m : kHostMethods) {
       if (name == m[0] && signature == m[1]) {
         out = {className, name, signature, nullptr};
@@ -59,6 +62,7 @@ class HeadlessGame::Host : public engine::HostCalls {
     std::string details = method.name;
     for (const auto& a : args) details += " " + quote(a);
     game_.emit("host", details);
+    if (game_.options_.host) game_.options_.host->callStaticVoid(method, args);
   }
 
  private:
@@ -163,6 +167,10 @@ bool HeadlessGame::ended() const { return runtime_->director().hasEnded(); }
 
 void HeadlessGame::tick() {
   if (!ended()) runtime_->director().tick(kTick);
+}
+
+void HeadlessGame::tick(float seconds) {
+  if (!ended()) runtime_->director().tick(seconds);
 }
 
 void HeadlessGame::ticks(int n) {

@@ -36,6 +36,9 @@ struct Options {
   bool keepTrace = true;      // false: trace lines go only to the sink (long runs)
   std::set<std::string> missingHostMethods;  // host methods that a lookup will not find
   std::string assetDir;                      // empty: the default asset directory
+  // A real host behind the stand-in (the phone's, through its native interface): lookups ask it,
+  // and each call is traced as usual and then made there. Null: the stand-in alone.
+  engine::HostCalls* host = nullptr;
 };
 
 // One host call as the stand-in host saw it.
@@ -60,6 +63,8 @@ class HeadlessGame {
 
   // --- Driving ---------------------------------------------------------------------------------
   void tick();
+  // One tick of another length (a host that paces the game with its own frame interval).
+  void tick(float seconds);
   void ticks(int n);
   void wait(double seconds);
   void down(float x, float y, int id = 0);

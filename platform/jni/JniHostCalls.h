@@ -37,6 +37,10 @@ class JniHostCalls : public engine::HostCalls {
 // U+FFFD.
 std::u16string utf8ToUtf16(const std::string& text);
 
+// A host string's UTF-16 to UTF-8; false when it holds a lone surrogate, which no UTF-8 text can
+// hold (a path or name with one cannot be meant).
+bool utf16ToUtf8(const std::u16string& text, std::string& out);
+
 // The virtual machine handed over when the host loads the module (null before that).
 JavaVM* loadedVm();
 

@@ -1,0 +1,275 @@
+#include "platform/jni/GameSession.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/input/EventDispatcher.h"
+#include "platform/headless/HeadlessGame.h"
+
+namespace jnihost {
+
+// Holds the game for one call. A call made while the same thread already holds it (a host
+// method, called by the game, calling back into the module) is refused instead of waiting for
+// itself or changing the game under the frame that is running.
+class GameSession::GameCall {
+ public:
+  GameCall(GameSession& s, const char* method) : s_(s) {
+    if (s_.gameThread_.load() == std::this_thread::get_id()) {
+      s_.refuse(method, "called from inside the game's own call to the host");
+      return;
+    }
+    lock_ = std::unique_lock<std::mutex>(s_.gameMutex_);
+    s_.gameThread_.store(std::this_thread::get_id());
+  }
+  ~GameCall() {
+    if (lock_.owns_lock()) s_.gameThread_.store(std::thread::id());
+  }
+  GameCall(const GameCall&) = delete;
+  GameCall& operator=(const GameCall&) = delete;
+  explicit operator bool() const { return lock_.owns_lock(); }
+
+ private:
+  GameSession& s_;
+  std::unique_lock<std::mutex> lock_;
+};
+
+namespace {
+constexpr const char* kNotRunning = "the game is not running";
+
+std::string number(double v) { return engine::formatNumber(v); }
+}  // namespace
+
+GameSession::GameSession() {
+  hostLog_.addSink([this](const std::string& line) { append(log_, line); });
+}
+
+GameSession::~GameSession() {
+  GameCall call(*this, "stop");
+  game_.reset();
+  host_.reset();
+}
+
+void GameSession::append(Pending& p, const std::string& line) {
+  std::lock_guard<std::mutex> lock(p.mutex);
+  if (p.lines.size() >= kMaxPendingLines) {
+    p.lines.pop_front();
+    ++p.dropped;
+  }
+  p.lines.push_back(line);
+}
+
+std::string GameSession::drain(Pending& p, const char* what) {
+  std::deque<std::string> lines;
+  std::size_t dropped = 0;
+  {
+    std::lock_guard<std::mutex> lock(p.mutex);
+    lines.swap(p.lines);
+    std::swap(dropped, p.dropped);
+  }
+  std::string out;
+  if (dropped > 0) {
+    const std::string note = "GameNative: " + std::to_string(dropped) + " " + what +
+                             " lines were dropped (drained too rarely)";
+    // A note about the trace goes to the log; one about the log heads what is drained now.
+    if (&p == &log_) {
+      out += note + "\n";
+    } else {
+      append(log_, note);
+    }
+  }
+  for (const std::string& line : lines) {
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string GameSession::drainTrace() { return drain(trace_, "trace"); }
+std::string GameSession::drainLog() { return drain(log_, "log"); }
+
+void GameSession::refuse(const char* method, const std::string& why) {
+  append(log_, std::string("GameNative.") + method + ": refused: " + why);
+}
+
+bool GameSession::running() {
+  std::lock_guard<std::mutex> lock(inputMutex_);
+  return running_;
+}
+
+bool GameSession::start(const std::string& assetsDir, const std::string& settingsPath,
+                        std::int64_t seed, std::unique_ptr<engine::HostCalls> host) {
+  if (assetsDir.empty()) {
+    refuse("start", "no assets folder given");
+    return false;
+  }
+  if (settingsPath.empty()) {
+    refuse("start", "no settings path given");
+    return false;
+  }
+  if (seed < 0 || seed > std::numeric_limits<std::uint32_t>::max()) {
+    refuse("start", "seed " + std::to_string(seed) + " is not between 0 and 4294967295");
+    return false;
+  }
+  GameCall call(*this, "start");
+  if (!call) return false;
+  if (game_) {
+    refuse("start", "the game is already running (stop it first)");
+    return false;
+  }
+  std::error_code ec;
+  const std::filesystem::path catalog = std::filesystem::path(assetsDir) / "catalog.tsv";
+  if (!std::filesystem::is_regular_file(catalog, ec)) {
+    append(log_, "GameNative.start: cannot start: no picture catalog at " + catalog.string());
+    return false;
+  }
+
+  headless::Options options;
+  options.settingsPath = settingsPath;
+  options.seed = static_cast<std::uint32_t>(seed);
+  options.assetDir = assetsDir;
+  // The host has written its own keys into the store, and the store itself says whether this is
+  // a later launch.
+  options.writeHostKeys = false;
+  // The lines go to the host as it drains them; the game keeps none of its own.
+  options.keepTrace = false;
+  host_ = std::move(host);
+  options.host = host_.get();
+  game_ = std::make_unique<headless::HeadlessGame>(
+      options, [this](const std::string& line) { append(trace_, line); });
+  engine::Log& log = game_->runtime().log();
+  // Warnings from opening the store came before anyone listened.
+  for (const std::string& line : log.lines()) append(log_, line);
+  log.addSink([this](const std::string& line) { append(log_, line); });
+  log.clear();
+  game_->boot();
+  log.clear();
+  {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    input_.clear();
+    running_ = true;
+  }
+  return true;
+}
+
+void GameSession::stop() {
+  GameCall call(*this, "stop");
+  if (!call) return;
+  if (!game_) {
+    refuse("stop", kNotRunning);
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    running_ = false;
+    input_.clear();
+  }
+  // What the game writes while it is torn down (its last save) still reaches the trace and log.
+  game_.reset();
+  host_.reset();
+  hostLog_.clear();
+}
+
+void GameSession::frame(float seconds) {
+  if (!std::isfinite(seconds) || seconds < 0 || seconds > kMaxFrameSeconds) {
+    refuse("frame",
+           number(seconds) + " s is not a frame length (0 to " + number(kMaxFrameSeconds) + " s)");
+    return;
+  }
+  GameCall call(*this, "frame");
+  if (!call) return;
+  if (!game_) {
+    refuse("frame", kNotRunning);
+    return;
+  }
+  deliverInput();
+  game_->tick(seconds);
+  // Every line has gone to the sinks already.
+  game_->runtime().log().clear();
+  hostLog_.clear();
+}
+
+bool GameSession::queue(const char* method, const Input& input) {
+  std::lock_guard<std::mutex> lock(inputMutex_);
+  if (!running_) {
+    refuse(method, kNotRunning);
+    return false;
+  }
+  input_.push_back(input);
+  return true;
+}
+
+void GameSession::touch(int phase, int id, float x, float y) {
+  if (phase < 0 || phase > 3) {
+    refuse("touch", "phase " + std::to_string(phase) +
+                        " is not 0 (began), 1 (moved), 2 (ended) or 3 (cancelled)");
+    return;
+  }
+  if (!std::isfinite(x) || !std::isfinite(y)) {
+    refuse("touch", "point (" + number(x) + ", " + number(y) + ") is not a point");
+    return;
+  }
+  queue("touch", {false, phase, id, x, y});
+}
+
+void GameSession::backKey() { queue("backKey", {true, 0, 0, 0, 0}); }
+
+void GameSession::deliverInput() {
+  std::vector<Input> input;
+  {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    input.swap(input_);
+  }
+  // An ended game takes no more input; it would only pile up.
+  if (game_->ended()) return;
+  engine::Director& d = game_->runtime().director();
+  for (const Input& e : input) {
+    if (e.backKey) {
+      d.queueKey(engine::keys::kBack, false);
+      d.queueKey(engine::keys::kBack, true);
+    } else {
+      d.queueTouch(static_cast<engine::TouchPhase>(e.phase), e.id, {e.x, e.y});
+    }
+  }
+}
+
+void GameSession::background() {
+  GameCall call(*this, "background");
+  if (!call) return;
+  if (!game_) {
+    refuse("background", kNotRunning);
+    return;
+  }
+  game_->background();
+}
+
+void GameSession::foreground() {
+  GameCall call(*this, "foreground");
+  if (!call) return;
+  if (!game_) {
+    refuse("foreground", kNotRunning);
+    return;
+  }
+  game_->foreground();
+}
+
+void GameSession::traceGlobals() {
+  GameCall call(*this, "traceGlobals");
+  if (!call) return;
+  if (!game_) {
+    refuse("traceGlobals", kNotRunning);
+    return;
+  }
+  game_->traceGlobals();
+}
+
+GameSession& session() {
+  // Never destroyed: the virtual machine may call in until the process is gone, and the engine's
+  // own process-wide parts may be gone before a static session would be. The host stops the
+  // game (saving the store) when it is done with it.
+  static GameSession* const theSession = new GameSession;
+  return *theSession;
+}
+
+}  // namespace jnihost

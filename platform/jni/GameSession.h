@@ -1,0 +1,115 @@
+// The game as the phone host drives it: one game at a time in the process, started and stopped by
+// the host, advanced by the host's frame callback one tick at a time (of the host's own frame
+// interval), fed its touches, the back key and the background and foreground callbacks. It is the
+// headless game (the same recording audio and stand-in host records, the same trace) with the
+// host's clock and, when given, the host's real methods behind the stand-in, so the trace a host
+// drains is the one featherkin-sim prints for the same input.
+//
+// Every call is safe from any thread. The game itself runs on the thread that calls frame(): a
+// touch or back key is queued and reaches the game at the start of the next frame; start, stop,
+// the lifecycle callbacks and traceGlobals take the game for the length of the call (waiting for a
+// frame in progress on another thread). A call the game cannot take (before start, after stop,
+// with an argument out of range, or from inside a host method the game itself is calling) is
+// refused with one log line and changes nothing.
+//
+// The trace and the log are kept until the host drains them, up to kMaxPendingLines lines each;
+// beyond that the oldest lines go, and the log says how many.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/host/HostCalls.h"
+
+namespace headless {
+class HeadlessGame;
+}
+
+namespace jnihost {
+
+class GameSession {
+ public:
+  // Longer frames are refused: the engine's timers and particles are not made for leaps.
+  static constexpr float kMaxFrameSeconds = 1.0f;
+  static constexpr std::size_t kMaxPendingLines = 100000;
+
+  GameSession();
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Launches the game with the assets of `assetsDir` (which must hold catalog.tsv) and the
+  // settings store at `settingsPath` (created on the first save; the host writes its "scaleRate"
+  // and "banner_pos_top" there before start). `host` takes the game's host calls; null keeps
+  // them with the stand-in alone. False with one log line when the game cannot start.
+  bool start(const std::string& assetsDir, const std::string& settingsPath, std::int64_t seed,
+             std::unique_ptr<engine::HostCalls> host = nullptr);
+  // One tick of `seconds` (0 to kMaxFrameSeconds), after delivering the queued input.
+  void frame(float seconds);
+  // phase: 0 began, 1 moved, 2 ended, 3 cancelled; (x, y) in design-canvas points.
+  void touch(int phase, int id, float x, float y);
+  void backKey();
+  void background();
+  void foreground();
+  // Writes the process-wide state into the trace as one `globals` line.
+  void traceGlobals();
+  // Ends the game and releases it; start may be called again.
+  void stop();
+
+  // The trace lines (or log lines) written since the last call, each ending in a newline.
+  std::string drainTrace();
+  std::string drainLog();
+
+  bool running();
+  // "GameNative.METHOD: refused: WHY" in the log.
+  void refuse(const char* method, const std::string& why);
+  // Where the host bridge reports what went wrong in a host call (a method that threw).
+  engine::Log& hostLog() { return hostLog_; }
+
+ private:
+  struct Pending {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    std::size_t dropped = 0;
+  };
+  struct Input {
+    bool backKey;
+    int phase;
+    int id;
+    float x, y;
+  };
+  class GameCall;
+
+  void append(Pending& p, const std::string& line);
+  std::string drain(Pending& p, const char* what);
+  bool queue(const char* method, const Input& input);
+  void deliverInput();
+
+  Pending trace_;
+  Pending log_;
+  engine::Log hostLog_;
+
+  // The game, held by one call at a time.
+  std::mutex gameMutex_;
+  std::atomic<std::thread::id> gameThread_{};
+  std::unique_ptr<engine::HostCalls> host_;
+  std::unique_ptr<headless::HeadlessGame> game_;
+
+  // Whether input is taken, and the input waiting for the next frame.
+  std::mutex inputMutex_;
+  bool running_ = false;
+  std::vector<Input> input_;
+};
+
+// The process's one session, behind the Java class's static methods.
+GameSession& session();
+
+}  // namespace jnihost

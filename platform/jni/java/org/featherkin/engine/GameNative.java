@@ -1,0 +1,74 @@
+package org.featherkin.engine;
+
+/**
+ * The game module as a Java host drives it. The host loads the library first
+ * ({@code System.loadLibrary("featherkin")}), then starts the game, calls {@link #frame} once per
+ * frame with its frame interval, and forwards the touches, the back key and its activity's
+ * background and foreground callbacks. The game calls back the four static methods of the host
+ * class {@code com.glimmerwoodplay.FeatherkinNursery.AppActivity} (showInterstitial, showMore,
+ * PlayTextToSpeech, StopTextToSpeech) on the thread that is running a frame.
+ *
+ * <p>Every method may be called from any thread; the game runs on the thread that calls {@link
+ * #frame}. Touches and the back key are queued for the next frame. A call the game cannot take
+ * (before {@link #start}, after {@link #stop}, with a NaN, a phase out of range or a null string,
+ * or from inside one of the host methods while the game is calling it) is refused with one line
+ * in {@link #drainLog} and changes nothing.
+ */
+public final class GameNative {
+  public static final int TOUCH_BEGAN = 0;
+  public static final int TOUCH_MOVED = 1;
+  public static final int TOUCH_ENDED = 2;
+  public static final int TOUCH_CANCELLED = 3;
+
+  private GameNative() {}
+
+  /**
+   * The rendering context the game asks for, before the host creates its surface: the bits of
+   * red, green, blue, alpha, depth and stencil, in that order. May be called at any time.
+   */
+  public static native int[] contextAttributes();
+
+  /**
+   * Launches the game: its assets come from {@code assetsDir} (the folder holding catalog.tsv),
+   * its settings store is the JSON file at {@code settingsPath}, into which the host writes
+   * "scaleRate" (a number) and "banner_pos_top" (a boolean) before the start. The seed (0 to
+   * 4294967295) seeds the game's random numbers. False, with one log line, when it cannot start
+   * (or is running already).
+   */
+  public static native boolean start(String assetsDir, String settingsPath, long seed);
+
+  /** One tick of that many seconds (0 to 1): the host's frame interval, usually 1/60. */
+  public static native void frame(float seconds);
+
+  /**
+   * One touch event: phase {@link #TOUCH_BEGAN}, {@link #TOUCH_MOVED}, {@link #TOUCH_ENDED} or
+   * {@link #TOUCH_CANCELLED}; id names the finger; (x, y) in points of the 1024 x 768 design
+   * canvas, origin at the bottom left.
+   */
+  public static native void touch(int phase, int id, float x, float y);
+
+  /** The back key, pressed and released. */
+  public static native void backKey();
+
+  /** The activity went to the background: the game stops its clock and pauses its sound. */
+  public static native void background();
+
+  /** The activity came back: the clock runs again and the sound resumes. */
+  public static native void foreground();
+
+  /** Writes the game's process-wide state into the trace as one "globals" line (for QA). */
+  public static native void traceGlobals();
+
+  /**
+   * The trace lines written since the last call, each ending in a newline: "TIME KIND DETAILS",
+   * as featherkin-sim prints them. The kinds "music" and "effect" say what to play; "end" says
+   * the game has ended (call {@link #stop}).
+   */
+  public static native String drainTrace();
+
+  /** The engine's log lines since the last call, each ending in a newline. */
+  public static native String drainLog();
+
+  /** Ends the game, saves its settings and releases everything; start may be called again. */
+  public static native void stop();
+}

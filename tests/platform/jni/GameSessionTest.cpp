@@ -1,0 +1,111 @@
+// The game session behind org.featherkin.engine.GameNative, driven directly, without a virtual
+// machine (so that the sanitizer build checks it for leaks as well).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/base/Runtime.h"
+#include "platform/headless/HeadlessGame.h"
+#include "platform/jni/GameSession.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+class Session : public ::testing::Test {
+ protected:
+  bool start(std::int64_t seed = 1) {
+    std::error_code ec;
+    fs::remove(store(), ec);
+    return session.start(engine::assetDirectory(), store(), seed);
+  }
+  std::string store() const { return dir.file("settings.json").string(); }
+  void frames(int n, float seconds = headless::HeadlessGame::kTick) {
+    for (int i = 0; i < n; ++i) session.frame(seconds);
+  }
+
+  support::TempDir dir;
+  jnihost::GameSession session;
+};
+
+TEST_F(Session, TheTraceIsTheHeadlessPlayersUpToTheLastSave) {
+  ASSERT_TRUE(start());
+  frames(330);
+  session.stop();
+  const auto sim = support::runSim({}, "wait 5.5\n");
+  ASSERT_EQ(sim.exitCode, 0) << sim.err;
+  EXPECT_EQ(session.drainTrace(), sim.out);
+  // The first-launch mark was saved when the game stopped.
+  EXPECT_TRUE(fs::exists(store()));
+}
+
+TEST_F(Session, StartsAndStopsAHundredTimesWithTheSameRunEachTime) {
+  std::string first;
+  for (int i = 0; i < 100; ++i) {
+    ASSERT_TRUE(start()) << session.drainLog();
+    frames(30);
+    session.stop();
+    // Nothing of the game outlives its stop.
+    ASSERT_EQ(engine::Runtime::current(), nullptr);
+    const std::string trace = session.drainTrace();
+    if (i == 0) first = trace;
+    ASSERT_EQ(trace, first) << "run " << i;
+  }
+  EXPECT_NE(first.find(" scene StartScreen\n"), std::string::npos);
+  EXPECT_FALSE(session.running());
+}
+
+TEST_F(Session, AFrameIsOneTickOfTheHostsLength) {
+  ASSERT_TRUE(start());
+  frames(4, 0.25f);
+  frames(3, 0.0f);
+  session.traceGlobals();
+  const auto trace = lines(session.drainTrace());
+  ASSERT_FALSE(trace.empty());
+  EXPECT_EQ(trace.back().rfind("1.000 globals whichLevel=1 ", 0), 0u) << trace.back();
+}
+
+TEST_F(Session, TheGameTakesItsFilesFromTheAssetsFolderGiven) {
+  const fs::path copy = dir.file("assets");
+  fs::copy(engine::assetDirectory(), copy, fs::copy_options::recursive);
+  ASSERT_TRUE(session.start(copy.string(), store(), 1));
+  // The engine reads the game's other files (particles, skeletons) from the run's directory.
+  ASSERT_NE(engine::Runtime::current(), nullptr);
+  EXPECT_EQ(engine::Runtime::current()->assetDir(), copy.string());
+  session.stop();
+}
+
+TEST_F(Session, LinesNobodyDrainsAreBoundedOldestFirst) {
+  const std::size_t over = 5;
+  for (std::size_t i = 0; i < jnihost::GameSession::kMaxPendingLines + over; ++i) {
+    session.refuse("frame", std::to_string(i));
+  }
+  const auto log = lines(session.drainLog());
+  ASSERT_EQ(log.size(), jnihost::GameSession::kMaxPendingLines + 1);
+  EXPECT_EQ(log[0], "GameNative: 5 log lines were dropped (drained too rarely)");
+  EXPECT_EQ(log[1], "GameNative.frame: refused: 5");
+
+  ASSERT_TRUE(start());
+  for (std::size_t i = 0; i < jnihost::GameSession::kMaxPendingLines; ++i) session.traceGlobals();
+  // The start-up's own lines were the oldest.
+  const auto trace = lines(session.drainTrace());
+  EXPECT_EQ(trace.size(), jnihost::GameSession::kMaxPendingLines);
+  EXPECT_EQ(trace.back().rfind("0.000 globals ", 0), 0u);
+  const auto note = lines(session.drainLog());
+  ASSERT_FALSE(note.empty());
+  EXPECT_EQ(note.back().rfind("GameNative: ", 0), 0u);
+  EXPECT_NE(note.back().find(" trace lines were dropped (drained too rarely)"), std::string::npos);
+  session.stop();
+}
+
+}  // namespace
