@@ -246,7 +246,9 @@ var FKPage = (function () {
       var outline = Math.max(1, Math.floor(size / 12));
       var y = Math.floor(b[1] + (b[3] - lineH * n) / 2);
       lines.forEach(function (l) {
-        rimmedText(x, l, b[0] + b[2] / 2, y + fb.ascent, outline, stamps.caption.rim);
+        // The desktop draws the rim a whole outline wider than the face on every side and the
+        // face an outline in: the face sits an outline below the line's top.
+        rimmedText(x, l, b[0] + b[2] / 2, y + outline + fb.ascent, outline, stamps.caption.rim);
         y += lineH;
       });
     }
