@@ -8,6 +8,7 @@
 //   fk_touch(phase, id, x, y)            a touch in canvas points (origin bottom left);
 //   fk_back(released)                    the back key (Escape, the browser's back navigation);
 //   fk_visibility(hidden)                the tab hidden (the background) or shown again;
+//   fk_scene_name()                      the running screen's name;
 //   fk_run_script(text, args)            a player script run to its end exactly as featherkin-sim
 //                                        runs it (the same headless runtime and trace); the trace
 //                                        and any errors are read with fk_trace and fk_errors,
@@ -256,6 +257,15 @@ EMSCRIPTEN_KEEPALIVE int fk_run_script(const char* text, const char* argLine) {
   }
   headless::setSnapFunction({});
   return code;
+}
+
+// The running screen's name (empty before the game starts), for the page's own checks.
+EMSCRIPTEN_KEEPALIVE const char* fk_scene_name() {
+  static std::string name;
+  web::Game& g = *game();
+  engine::Scene* scene = g.runtime ? g.runtime->director().getRunningScene() : nullptr;
+  name = scene ? scene->screenName() : "";
+  return name.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fk_trace() { return web::traceText().c_str(); }

@@ -735,6 +735,8 @@ var FKPage = (function () {
     });
     window.addEventListener("blur", cancelAll);
 
+    FKPage.sceneName = function () { return Module.UTF8ToString(Module._fk_scene_name()); };
+
     function frame(t) {
       if (Module._fk_frame(t / 1000)) {
         requestAnimationFrame(frame);

@@ -12,6 +12,10 @@ headless through every script in tests/e2e/:
     tolerance for the two text rasterisers. The browser's pictures are written to OUT (default
     build/web-test/); --docs also copies them into docs/.
 
+  - the game itself, played in the page through the browser's DevTools protocol: the title screen
+    comes up, a mouse click on its play button opens the level map, Escape is the back key there,
+    and the settings reach the browser's local storage.
+
 Without chromium the test is skipped with a message (exit 0); any difference fails it (exit 1).
 
 usage: tests/web/browser_test.py --sim PATH/featherkin-sim [--out DIR] [--docs]
@@ -19,6 +23,9 @@ usage: tests/web/browser_test.py --sim PATH/featherkin-sim [--out DIR] [--docs]
 
 import argparse
 import base64
+import json
+import socket
+import time
 import concurrent.futures
 import functools
 import glob
@@ -32,6 +39,7 @@ import sys
 import tempfile
 import threading
 import urllib.parse
+import urllib.request
 import zlib
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -226,6 +234,166 @@ def compare_pictures(browser_png, desktop_png):
     return None
 
 
+class DevTools:
+    """A page of a headless chromium driven over the DevTools protocol (a minimal WebSocket
+    client: text frames, masked as a client must, no extensions)."""
+
+    def __init__(self, chromium, url, profile):
+        cmd = [chromium, "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+               "--disable-background-networking", "--disable-component-update", "--disable-sync",
+               "--user-data-dir=" + profile, "--remote-debugging-port=0", "--window-size=1024,768",
+               "--autoplay-policy=no-user-gesture-required", url]
+        if os.geteuid() == 0:
+            cmd.insert(1, "--no-sandbox")
+        self.proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        port = None
+        deadline = time.time() + 30
+        while port is None and time.time() < deadline:
+            line = self.proc.stderr.readline().decode("utf-8", "replace")
+            m = re.search(r"DevTools listening on ws://127\.0\.0\.1:(\d+)/", line)
+            if m:
+                port = int(m.group(1))
+            elif not line and self.proc.poll() is not None:
+                break
+        if port is None:
+            raise RuntimeError("chromium did not open its DevTools port")
+        threading.Thread(target=self.proc.stderr.read, daemon=True).start()
+        target = None
+        while target is None and time.time() < deadline:
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port) as r:
+                pages = [t for t in json.load(r) if t.get("type") == "page"]
+            target = pages[0]["webSocketDebuggerUrl"] if pages else None
+            time.sleep(0.1)
+        path = urllib.parse.urlsplit(target).path
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=30)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nUpgrade: websocket\r\n"
+                           "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\n"
+                           "Sec-WebSocket-Version: 13\r\n\r\n" % (path, port, key)).encode())
+        reply = b""
+        while b"\r\n\r\n" not in reply:
+            reply += self.sock.recv(4096)
+        if b" 101 " not in reply.split(b"\r\n")[0]:
+            raise RuntimeError("chromium refused the DevTools connection")
+        self.buffer = reply.split(b"\r\n\r\n", 1)[1]
+        self.next_id = 0
+
+    def _send(self, text):
+        data = text.encode()
+        mask = os.urandom(4)
+        head = bytearray([0x81])
+        if len(data) < 126:
+            head.append(0x80 | len(data))
+        elif len(data) < 65536:
+            head.append(0x80 | 126)
+            head += struct.pack(">H", len(data))
+        else:
+            head.append(0x80 | 127)
+            head += struct.pack(">Q", len(data))
+        self.sock.sendall(bytes(head) + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+
+    def _read(self, n):
+        while len(self.buffer) < n:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise RuntimeError("chromium closed the DevTools connection")
+            self.buffer += chunk
+        out, self.buffer = self.buffer[:n], self.buffer[n:]
+        return out
+
+    def _receive(self):
+        message = b""
+        while True:
+            b0, b1 = self._read(2)
+            n = b1 & 0x7F
+            if n == 126:
+                n = struct.unpack(">H", self._read(2))[0]
+            elif n == 127:
+                n = struct.unpack(">Q", self._read(8))[0]
+            payload = self._read(n)
+            message += payload
+            if b0 & 0x80:
+                return message.decode("utf-8", "replace")
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self._send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            reply = json.loads(self._receive())
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+                return reply.get("result", {})
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True)
+        return result.get("result", {}).get("value")
+
+    def wait_for(self, expression, want, seconds):
+        deadline = time.time() + seconds
+        value = None
+        while time.time() < deadline:
+            value = self.evaluate(expression)
+            if value == want:
+                return True, value
+            time.sleep(0.1)
+        return False, value
+
+    def click(self, x, y):
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      clickCount=1)
+
+    def key(self, key, code, key_code):
+        for kind in ("keyDown", "keyUp"):
+            self.call("Input.dispatchKeyEvent", type=kind, key=key, code=code,
+                      windowsVirtualKeyCode=key_code)
+
+    def close(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+def play_in_page(chromium, port):
+    """The game played with the mouse and keys in a page; a list of what went wrong."""
+    problems = []
+    scene = "FKPage.sceneName ? FKPage.sceneName() : ''"
+    with tempfile.TemporaryDirectory(prefix="fk-chromium-") as profile:
+        page = DevTools(chromium, "http://127.0.0.1:%d/index.html" % port, profile)
+        try:
+            ok, seen = page.wait_for(scene, "MainScreen", 40)
+            if not ok:
+                return ["the title screen did not come up (the screen is %r)" % seen]
+            time.sleep(1.0)  # its buttons take touches once they have grown in
+            # The canvas is letterboxed in the window: a canvas point is found through the
+            # canvas's place on the page.
+            box = json.loads(page.evaluate(
+                "JSON.stringify(document.getElementById('game').getBoundingClientRect())"))
+            page.click(box["left"] + 785 / 1024 * box["width"],
+                       box["top"] + (1 - 154 / 768) * box["height"])
+            ok, seen = page.wait_for(scene, "LevelScreen", 20)
+            if not ok:
+                problems.append("a click on the play button did not open the level map (%r)" % seen)
+            else:
+                time.sleep(1.0)
+                page.key("Escape", "Escape", 27)
+                ok, seen = page.wait_for(scene, "MainScreen", 20)
+                if not ok:
+                    problems.append("Escape on the level map did not lead to the title (%r)" % seen)
+            stored = page.evaluate("localStorage.getItem('featherkin.settings')")
+            try:
+                if not json.loads(stored or "null").get("isFirstTime"):
+                    problems.append("local storage holds no first-launch mark: %r" % stored)
+            except (ValueError, AttributeError):
+                problems.append("local storage holds no settings file: %r" % stored)
+        finally:
+            page.close()
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--sim", required=True, help="the featherkin-sim to compare with")
@@ -302,6 +470,13 @@ def main():
                 print("%-50s %s" % (picture, "ok" if problem is None else "FAILED: " + problem))
                 if problem:
                     failures.append(picture)
+        problems = play_in_page(chromium, port)
+        for p in problems:
+            print("%-50s FAILED: %s" % ("play in the page", p))
+        if problems:
+            failures.append("play in the page")
+        else:
+            print("%-50s ok" % "play in the page")
     finally:
         server.shutdown()
 

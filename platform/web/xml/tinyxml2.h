@@ -51,22 +51,34 @@ class XMLElement {
 
 class XMLDocument {
  public:
-  XMLError Parse(const char* text, std::size_t size) {
-    root_.reset();
+  XMLError Parse(const char* input, std::size_t size) {
+    top_.clear();
     error_ = XML_SUCCESS;
     errorLine_ = 0;
-    s_ = text;
-    n_ = text ? size : 0;
+    s_ = input;
+    n_ = input ? size : 0;
     i_ = 0;
     line_ = 1;
-    skipMisc();
-    if (error_ != XML_SUCCESS) return error_;
+    if (at("\xEF\xBB\xBF")) i_ = 3;  // a byte order mark
+    skipSpace();
     if (i_ >= n_) return fail(XML_ERROR_EMPTY_DOCUMENT, 0);
-    if (s_[i_] != '<') return fail(XML_ERROR_PARSING_TEXT, line_);
-    root_ = element();
-    if (error_ != XML_SUCCESS) return error_;
-    skipMisc();
-    if (error_ == XML_SUCCESS && i_ < n_) return fail(XML_ERROR_PARSING, line_);
+    // As tinyxml2 reads a document: text, comments and declarations may stand between elements
+    // at the top as well; the first element is the root and the others follow it as siblings.
+    XMLElement* last = nullptr;
+    while (i_ < n_ && error_ == XML_SUCCESS) {
+      skipMisc();
+      if (error_ != XML_SUCCESS || i_ >= n_) break;
+      if (at("</")) return fail(XML_ERROR_MISMATCHED_ELEMENT, line_);
+      if (s_[i_] != '<') {
+        text();
+        continue;
+      }
+      std::unique_ptr<XMLElement> e = element();
+      if (!e) break;
+      if (last) last->next_ = e.get();
+      last = e.get();
+      top_.push_back(std::move(e));
+    }
     return error_;
   }
   XMLError ErrorID() const { return error_; }
@@ -96,7 +108,7 @@ class XMLDocument {
     }
     return "XML_ERROR_PARSING";
   }
-  const XMLElement* RootElement() const { return root_.get(); }
+  const XMLElement* RootElement() const { return top_.empty() ? nullptr : top_.front().get(); }
 
  private:
   static constexpr int kMaxDepth = 256;
@@ -336,7 +348,7 @@ class XMLDocument {
     e.hasChild_ = true;
   }
 
-  std::unique_ptr<XMLElement> root_;
+  std::vector<std::unique_ptr<XMLElement>> top_;
   XMLError error_ = XML_SUCCESS;
   int errorLine_ = 0;
   const char* s_ = nullptr;
