@@ -7,7 +7,7 @@ headless through every script in tests/e2e/:
   - the page runs the script with the script's "#! " arguments and writes its trace and exit code
     into the page; both must equal featherkin-sim's for the same script and arguments, byte for
     byte;
-  - the page snaps the title screen and a level; each must show the same pictures in the same
+  - the page snaps the title screen, level 1 and the dance party; each must show the same pictures in the same
     places as featherkin-sim's snap of the same moment (the desktop renderer), within a small
     tolerance for the two text rasterisers. The browser's pictures are written to OUT (default
     build/web-test/); --docs also copies them into docs/.
@@ -46,8 +46,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 WEB = os.path.join(ROOT, "build", "web")
 E2E = os.path.join(ROOT, "tests", "e2e")
 
-# The moments compared with the desktop's snaps: the title screen, and level 1 in play.
-SNAP_SCRIPT = """wait 7.6
+# The moments compared with the desktop's snaps: the title screen and level 1 in play on a first
+# launch; the dance party (its birds are skeletons) on a later one.
+SNAP_RUNS = [
+    ("", ["web-title.png", "web-level1.png"], """wait 7.6
 snap web-title.png
 tap 785 154
 wait 0.7
@@ -56,14 +58,35 @@ wait 1.5
 tap 690 171
 wait 0.8
 snap web-level1.png
-"""
+"""),
+    ("--returning", ["web-level4.png"], """wait 5.7
+tap 785 154
+wait 1
+drag 500 600 500 300 10
+wait 2
+tap 213 103
+wait 1.3
+tap 690 171
+wait 0.8
+tap 320 645
+wait 1
+tap 319 645
+wait 0.6
+tap 319 645
+tap 429 650
+tap 539 645
+tap 662 642
+wait 2
+snap web-level4.png
+"""),
+]
 # Pictures are compared in blocks of BLOCK x BLOCK pixels (mean colour of each): the same picture
 # in the same place gives the same block colours whatever rasterises the text over it. A block
 # may differ by up to BLOCK_LIMIT (0..255, the largest channel) and the whole picture by MEAN_LIMIT
 # on average.
 BLOCK = 16
-BLOCK_LIMIT = 40
-MEAN_LIMIT = 3.0
+BLOCK_LIMIT = 32
+MEAN_LIMIT = 1.5
 
 
 def find_chromium():
@@ -442,20 +465,21 @@ def main():
                     failures.append(name)
 
         # The pictures.
-        snap_file = os.path.join(opts.out, "snaps.txt")
-        with open(snap_file, "w", encoding="utf-8") as f:
-            f.write(SNAP_SCRIPT)
-        desktop_dir = os.path.join(opts.out, "desktop")
-        os.makedirs(desktop_dir, exist_ok=True)
-        code, _ = run_sim(opts.sim, "", snap_file, cwd=desktop_dir)
-        dom = chromium_dom(chromium, page_url(port, "extra/snaps.txt", ""))
-        if code != 0 or dom is None:
-            print("snapshots: FAILED: featherkin-sim exited %d%s" %
-                  (code, "" if dom else "; the page did not finish"))
-            failures.append("snapshots")
-        else:
+        for number, (args, pictures, text) in enumerate(SNAP_RUNS):
+            snap_name = "snaps%d.txt" % number
+            with open(os.path.join(opts.out, snap_name), "w", encoding="utf-8") as f:
+                f.write(text)
+            desktop_dir = os.path.join(opts.out, "desktop")
+            os.makedirs(desktop_dir, exist_ok=True)
+            code, _ = run_sim(opts.sim, args, os.path.join(opts.out, snap_name), cwd=desktop_dir)
+            dom = chromium_dom(chromium, page_url(port, "extra/" + snap_name, args))
+            if code != 0 or dom is None:
+                print("%-50s FAILED: featherkin-sim exited %d%s" %
+                      (snap_name, code, "" if dom else "; the page did not finish"))
+                failures.append(snap_name)
+                continue
             _, _, _, snaps = page_result(dom)
-            for picture in ("web-title.png", "web-level1.png"):
+            for picture in pictures:
                 desktop = os.path.join(desktop_dir, picture)
                 if picture not in snaps or not os.path.isfile(desktop):
                     print("%-50s FAILED: no picture" % picture)
@@ -470,6 +494,7 @@ def main():
                 print("%-50s %s" % (picture, "ok" if problem is None else "FAILED: " + problem))
                 if problem:
                     failures.append(picture)
+
         problems = play_in_page(chromium, port)
         for p in problems:
             print("%-50s FAILED: %s" % ("play in the page", p))
