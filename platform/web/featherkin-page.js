@@ -394,7 +394,9 @@ var FKPage = (function () {
     },
     // White words on a dark rounded panel near the bottom of the canvas (speech without a voice,
     // the host's notices).
+    lastCaption: "",
     caption: function (text) {
+      page.lastCaption = text;
       var fontSize = 26, margin = 18, maxWidth = W - 160;
       reset();
       var css = cssFont(fontSize, captionFamily);
@@ -477,6 +479,8 @@ var FKPage = (function () {
       return start(s.name, s.loop, s.rate, s.pan, s.volume, s.offset);
     }
     return {
+      // What plays, for the page's own checks: the music's name and whether it is paused.
+      music: function () { return music ? { name: music.name, paused: music.paused } : null; },
       unlock: function () { var c = context(); if (c && c.state === "suspended") c.resume(); },
       known: function (name) { return !!samples[name]; },
       addSamples: function (name, pcm, frames, rate) {

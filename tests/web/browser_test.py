@@ -13,8 +13,10 @@ headless through every script in tests/e2e/:
     build/web-test/); --docs also copies them into docs/.
 
   - the game itself, played in the page through the browser's DevTools protocol: the title screen
-    comes up, a mouse click on its play button opens the level map, Escape is the back key there,
-    and the settings reach the browser's local storage.
+    comes up with its words as a caption (headless chromium has no voice) and its music, which a
+    hidden tab pauses; a mouse click on its play button opens the level map, Escape is the back
+    key there, taps on the egg show the more-apps notice, and the settings reach the browser's
+    local storage.
 
 Without chromium the test is skipped with a message (exit 0); any difference fails it (exit 1).
 
@@ -363,6 +365,11 @@ class DevTools:
         return False, value
 
     def click(self, x, y):
+        """A click at a canvas point (origin bottom left) of the letterboxed canvas."""
+        box = json.loads(self.evaluate(
+            "JSON.stringify(document.getElementById('game').getBoundingClientRect())"))
+        x = box["left"] + x / 1024 * box["width"]
+        y = box["top"] + (1 - y / 768) * box["height"]
         for kind in ("mousePressed", "mouseReleased"):
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       clickCount=1)
@@ -390,13 +397,28 @@ def play_in_page(chromium, port):
             ok, seen = page.wait_for(scene, "MainScreen", 40)
             if not ok:
                 return ["the title screen did not come up (the screen is %r)" % seen]
-            time.sleep(1.0)  # its buttons take touches once they have grown in
-            # The canvas is letterboxed in the window: a canvas point is found through the
-            # canvas's place on the page.
-            box = json.loads(page.evaluate(
-                "JSON.stringify(document.getElementById('game').getBoundingClientRect())"))
-            page.click(box["left"] + 785 / 1024 * box["width"],
-                       box["top"] + (1 - 154 / 768) * box["height"])
+            # The title's words are spoken; headless chromium has no voice, so they show.
+            ok, seen = page.wait_for("FKPage.lastCaption", "Featherkin Nursery Playhouse", 5)
+            if not ok:
+                problems.append("the title's words showed no caption (%r)" % seen)
+            music = "JSON.stringify(FKPage.audio.music())"
+            ok, seen = page.wait_for(music, json.dumps(
+                {"name": "bird-game-bg-music.mp3", "paused": False}, separators=(",", ":")), 5)
+            if not ok:
+                problems.append("the title's music does not play (%r)" % seen)
+            # A hidden tab is the background: the music pauses, and plays on when it is back.
+            hide = ("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
+                    "document.dispatchEvent(new Event('visibilitychange')); 1")
+            page.evaluate(hide % "true")
+            if json.loads(page.evaluate(music) or "null") != {
+                    "name": "bird-game-bg-music.mp3", "paused": True}:
+                problems.append("a hidden tab did not pause the music")
+            page.evaluate(hide % "false")
+            if json.loads(page.evaluate(music) or "null") != {
+                    "name": "bird-game-bg-music.mp3", "paused": False}:
+                problems.append("the music did not play on when the tab came back")
+            time.sleep(1.0)  # the buttons take touches once they have grown in
+            page.click(785, 154)
             ok, seen = page.wait_for(scene, "LevelScreen", 20)
             if not ok:
                 problems.append("a click on the play button did not open the level map (%r)" % seen)
@@ -406,6 +428,15 @@ def play_in_page(chromium, port):
                 ok, seen = page.wait_for(scene, "MainScreen", 20)
                 if not ok:
                     problems.append("Escape on the level map did not lead to the title (%r)" % seen)
+                else:
+                    # Three quick taps on the egg: the host's more-apps call shows its notice.
+                    time.sleep(1.5)
+                    for _ in range(3):
+                        page.click(915, 360)
+                        time.sleep(0.2)
+                    ok, seen = page.wait_for("FKPage.lastCaption", "More games would open here", 5)
+                    if not ok:
+                        problems.append("the more-apps call showed no notice (%r)" % seen)
             stored = page.evaluate("localStorage.getItem('featherkin.settings')")
             try:
                 if not json.loads(stored or "null").get("isFirstTime"):
