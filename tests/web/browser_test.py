@@ -15,8 +15,8 @@ headless through every script in tests/e2e/:
   - the game itself, played in the page through the browser's DevTools protocol: the title screen
     comes up with its words as a caption (headless chromium has no voice) and its music, which a
     hidden tab pauses; a mouse click on its play button opens the level map, Escape is the back
-    key there, taps on the egg show the more-apps notice, and the settings reach the browser's
-    local storage.
+    key there and so is the browser's back navigation, taps on the egg show the more-apps notice,
+    and the settings reach the browser's local storage.
 
 Without chromium the test is skipped with a message (exit 0); any difference fails it (exit 1).
 
@@ -437,6 +437,16 @@ def play_in_page(chromium, port):
                     ok, seen = page.wait_for("FKPage.lastCaption", "More games would open here", 5)
                     if not ok:
                         problems.append("the more-apps call showed no notice (%r)" % seen)
+                    # The browser's back navigation is the back key too.
+                    time.sleep(1.5)
+                    page.click(785, 154)
+                    ok, seen = page.wait_for(scene, "LevelScreen", 20)
+                    time.sleep(1.0)
+                    page.evaluate("history.back(); 1")
+                    ok, seen = page.wait_for(scene, "MainScreen", 20) if ok else (ok, seen)
+                    if not ok:
+                        problems.append("the browser's back did not lead from the map to the "
+                                        "title (%r)" % seen)
             stored = page.evaluate("localStorage.getItem('featherkin.settings')")
             try:
                 if not json.loads(stored or "null").get("isFirstTime"):
