@@ -24,6 +24,9 @@
 #include <string>
 #include <system_error>
 
+// Only for the library that lacks them (libc++ before 16 numbered its versions with five digits).
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 16000
+
 namespace fk_web_compat {
 
 // The length of the longest prefix of [first, last) that is a number in the general format.
@@ -99,6 +102,7 @@ inline to_chars_result to_chars(char* first, char* last, float value) {
   return {first + n, errc()};
 }
 }  // namespace std
+#endif
 
 #ifndef RENAME_NOREPLACE
 #define RENAME_NOREPLACE 1
