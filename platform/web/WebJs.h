@@ -7,7 +7,6 @@
 extern "C" {
 // --- Drawing ---------------------------------------------------------------------------------
 void fkjs_begin_frame();
-int fkjs_has_picture(int id);
 // RGBA pixels of a picture made here, with the texts to print on it (JSON, see WebRenderer).
 void fkjs_add_picture(int id, int width, int height, const std::uint8_t* pixels,
                       const char* stamps);

@@ -93,8 +93,8 @@ const desktop::Icon* WebRenderer::icon(const std::string& name) {
   return slot.get();
 }
 
-int WebRenderer::addCanvas(const std::string& /*name*/, int width, int height,
-                           const std::string& stamps, const std::uint8_t* pixels) {
+int WebRenderer::addCanvas(int width, int height, const std::string& stamps,
+                           const std::uint8_t* pixels) {
   const int id = nextId_++;
   fkjs_add_picture(id, width, height, pixels, stamps.c_str());
   return id;
@@ -138,7 +138,7 @@ const WebRenderer::Picture* WebRenderer::picture(const std::string& name,
     const desktop::Point at = desktop::namePrintPosition(look.kind, w, h);
     stamps["tag"] = {{"text", withoutExtension(name)}, {"x", at.x}, {"y", at.y}};
   }
-  pic.id = addCanvas(name, w, h, stamps.dump(), art.data());
+  pic.id = addCanvas(w, h, stamps.dump(), art.data());
   pic.width = w;
   pic.height = h;
   return &(pictures_[key] = pic);
@@ -157,7 +157,7 @@ const WebRenderer::Picture* WebRenderer::particle(const std::string& name) {
     pic.height = fileSize[1];
   } else {
     const desktop::Canvas art = desktop::paintParticle(name, kParticleSide);
-    pic.id = addCanvas(name, art.width(), art.height(), "{}", art.data());
+    pic.id = addCanvas(art.width(), art.height(), "{}", art.data());
     pic.width = art.width();
     pic.height = art.height();
   }

@@ -59,8 +59,7 @@ class WebRenderer : public engine::Renderer {
   };
   const Picture* picture(const std::string& name, const engine::Size& size);
   const Picture* particle(const std::string& name);
-  int addCanvas(const std::string& name, int width, int height, const std::string& stamps,
-                const std::uint8_t* pixels);
+  int addCanvas(int width, int height, const std::string& stamps, const std::uint8_t* pixels);
   // Draws a picture's pixel rectangle with its corners (bottom left, bottom right, top left, in
   // that order of uv) at the content points, mapped by toWorld.
   void quad(const Picture& pic, const engine::Vec2 corners[4], const engine::Vec2 uv[4],

@@ -283,7 +283,6 @@ var FKPage = (function () {
       while (clipDepth > 0) { ctx.restore(); --clipDepth; }
       reset();
     },
-    hasPicture: function (id) { return !!pictures[id]; },
     addPicture: function (id, w, h, pixels, stampsJson) {
       var c = document.createElement("canvas");
       c.width = w;

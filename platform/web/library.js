@@ -2,7 +2,6 @@
 // FKPage object (featherkin-page.js), which owns the canvas, Web Audio, speech and local storage.
 mergeInto(LibraryManager.library, {
   fkjs_begin_frame: function () { FKPage.beginFrame(); },
-  fkjs_has_picture: function (id) { return FKPage.hasPicture(id) ? 1 : 0; },
   fkjs_add_picture: function (id, w, h, pixels, stamps) {
     FKPage.addPicture(id, w, h, HEAPU8.subarray(pixels, pixels + w * h * 4), UTF8ToString(stamps));
   },
