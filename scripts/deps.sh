@@ -9,12 +9,17 @@ FK_PACKAGES=(
   default-jdk-headless
   espeak-ng xvfb
 )
+# The web front end (scripts/web) and its browser test: Debian's emscripten, the JavaScript parser
+# its optimizer needs, and a browser that runs headless.
+FK_WEB_PACKAGES=(emscripten node-acorn chromium)
 
-# Installs what is missing when we are root; otherwise prints the command and fails.
+# Installs what is missing (FK_PACKAGES, or the packages named as arguments) when we are root;
+# otherwise prints the command and fails.
 fk_ensure_packages() {
   local missing=()
   local p
-  for p in "${FK_PACKAGES[@]}"; do
+  [ $# -gt 0 ] || set -- "${FK_PACKAGES[@]}"
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/desktop/Canvas.h"
-#include "platform/desktop/Placeholder.h"
+#include "platform/common/Canvas.h"
+#include "platform/common/Placeholder.h"
 
 namespace desktop {
 

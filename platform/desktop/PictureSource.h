@@ -11,10 +11,10 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "platform/desktop/Canvas.h"
+#include "platform/common/Canvas.h"
+#include "platform/common/PlaceholderIcon.h"
+#include "platform/common/PlaceholderTable.h"
 #include "platform/desktop/Fonts.h"
-#include "platform/desktop/PlaceholderIcon.h"
-#include "platform/desktop/PlaceholderTable.h"
 
 struct SDL_Surface;
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "platform/desktop/Synth.h"
+#include "platform/common/Synth.h"
 
 namespace desktop {
 

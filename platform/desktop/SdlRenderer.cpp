@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/desktop/Canvas.h"
+#include "platform/common/Canvas.h"
 
 namespace desktop {
 

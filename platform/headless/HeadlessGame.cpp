@@ -118,8 +118,8 @@ HeadlessGame::HeadlessGame(Options options, TraceSink sink)
   s.setObserver(observers_.get());
   runtime_->director().setObserver(observers_.get());
   engine::ParticleSystem::setStartObserver([this](const std::string& file, engine::Vec2 p) {
-    emit("particle", quote(file) + " " + std::to_string(std::lround(p.x)) + " " +
-                         std::to_string(std::lround(p.y)));
+    emit("particle", quote(file) + " " + std::to_string(std::llround(p.x)) + " " +
+                         std::to_string(std::llround(p.y)));
   });
 }
 

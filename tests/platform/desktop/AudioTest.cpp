@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/common/Synth.h"
 #include "platform/desktop/SdlAudio.h"
-#include "platform/desktop/Synth.h"
 #include "tests/support/Harness.h"
 
 namespace {

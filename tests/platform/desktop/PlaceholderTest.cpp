@@ -7,7 +7,7 @@
 
 #include "engine/assets/PictureCatalog.h"
 #include "engine/base/Runtime.h"
-#include "platform/desktop/Placeholder.h"
+#include "platform/common/Placeholder.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Runtime.h"
+#include "platform/common/Placeholder.h"
 #include "platform/desktop/PictureSource.h"
-#include "platform/desktop/Placeholder.h"
 #include "tests/support/Harness.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/Placeholder.h"
+#include "platform/common/Placeholder.h"
 
 namespace desktop {
 

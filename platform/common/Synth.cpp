@@ -1,10 +1,10 @@
-#include "platform/desktop/Synth.h"
+#include "platform/common/Synth.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "platform/desktop/Placeholder.h"
+#include "platform/common/Placeholder.h"
 
 namespace desktop {
 

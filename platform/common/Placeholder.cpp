@@ -1,11 +1,11 @@
-#include "platform/desktop/Placeholder.h"
+#include "platform/common/Placeholder.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <vector>
 
-#include "platform/desktop/PlaceholderTable.h"
+#include "platform/common/PlaceholderTable.h"
 
 namespace desktop {
 

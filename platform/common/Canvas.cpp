@@ -1,4 +1,4 @@
-#include "platform/desktop/Canvas.h"
+#include "platform/common/Canvas.h"
 
 #include <algorithm>
 #include <cmath>

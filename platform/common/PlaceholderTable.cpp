@@ -1,4 +1,4 @@
-#include "platform/desktop/PlaceholderTable.h"
+#include "platform/common/PlaceholderTable.h"
 
 #include <algorithm>
 #include <cctype>

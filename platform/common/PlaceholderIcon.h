@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/Canvas.h"
+#include "platform/common/Canvas.h"
 
 namespace desktop {
 

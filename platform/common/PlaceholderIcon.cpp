@@ -1,4 +1,4 @@
-#include "platform/desktop/PlaceholderIcon.h"
+#include "platform/common/PlaceholderIcon.h"
 
 #include <algorithm>
 #include <charconv>

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/desktop/Canvas.h"
-#include "platform/desktop/PlaceholderIcon.h"
+#include "platform/common/Canvas.h"
+#include "platform/common/PlaceholderIcon.h"
 
 namespace desktop {
 

@@ -1,0 +1,90 @@
+#include "platform/web/WebHost.h"
+
+#include <algorithm>
+
+#include "game/app/HostBridge.h"
+#include "platform/web/WebJs.h"
+
+namespace web {
+
+namespace {
+const char* const kMethods[][2] = {
+    {"showInterstitial", "()V"},
+    {"showMore", "()V"},
+    {"PlayTextToSpeech", "(Ljava/lang/String;)V"},
+    {"StopTextToSpeech", "()V"},
+};
+
+// About as long as it would take to say it.
+double captionSeconds(const std::string& text) {
+  return std::max(3.0, 0.07 * static_cast<double>(text.size()));
+}
+}  // namespace
+
+bool WebHost::findStaticMethod(const std::string& className, const std::string& name,
+                               const std::string& signature, engine::HostMethod& out) {
+  if (className != HostBridge::kHostClass) return false;
+  for (const auto& m : kMethods) {
+    if (name == m[0] && signature == m[1]) {
+      out = {className, name, signature, nullptr};
+      return true;
+    }
+  }
+  return false;
+}
+
+void WebHost::callStaticVoid(const engine::HostMethod& method,
+                             const std::vector<std::string>& args) {
+  if (method.name == "PlayTextToSpeech") {
+    speak(args.empty() ? "" : args[0]);
+  } else if (method.name == "StopTextToSpeech") {
+    stopSpeech();
+  } else if (method.name == "showMore") {
+    report("host showMore: a web page has no more-apps page");
+    showCaption("More games would open here", 2.5, false);
+  } else if (method.name == "showInterstitial") {
+    report("host showInterstitial: a web page shows no ads");
+    showCaption("(an advertisement would show here)", 1.5, false);
+  }
+}
+
+void WebHost::speak(const std::string& text) {
+  stopSpeech();
+  if (text.empty()) return;
+  report("host PlayTextToSpeech \"" + text + "\"");
+  if (!voiceFailed_ && fkjs_speak(text.c_str())) {
+    spoken_ = text;
+    return;
+  }
+  showCaption(text, captionSeconds(text), true);
+}
+
+void WebHost::stopSpeech() {
+  if (!spoken_.empty()) fkjs_stop_speech();
+  spoken_.clear();
+  if (captionIsSpeech_) caption_.clear();
+}
+
+void WebHost::showCaption(const std::string& text, double seconds, bool speech) {
+  caption_ = text;
+  captionIsSpeech_ = speech;
+  captionUntil_ = now() + seconds;
+}
+
+std::string WebHost::caption() {
+  if (!spoken_.empty()) {
+    const int state = fkjs_speech_state();
+    if (state == 2) {
+      if (!voiceFailed_) report("host: the browser's voice cannot speak; speech shows as captions");
+      voiceFailed_ = true;
+      showCaption(spoken_, captionSeconds(spoken_), true);
+      spoken_.clear();
+    } else if (state == 0) {
+      spoken_.clear();
+    }
+  }
+  if (!caption_.empty() && now() >= captionUntil_) caption_.clear();
+  return caption_;
+}
+
+}  // namespace web
