@@ -122,6 +122,17 @@ JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_foreground(JNIEnv*,
   guarded("foreground", [&] { game().foreground(); });
 }
 
+JNIEXPORT jboolean JNICALL Java_org_featherkin_engine_GameNative_startScene(JNIEnv* env, jclass,
+                                                                            jstring name) {
+  bool started = false;
+  guarded("startScene", [&] {
+    std::string screen;
+    if (!text(env, name, "startScene", "name", screen)) return;
+    started = game().startScene(screen);
+  });
+  return started ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_traceGlobals(JNIEnv*, jclass) {
   guarded("traceGlobals", [&] { game().traceGlobals(); });
 }

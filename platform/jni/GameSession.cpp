@@ -6,7 +6,9 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/Scene.h"
 #include "platform/headless/HeadlessGame.h"
+#include "platform/headless/SceneDirectory.h"
 
 namespace jnihost {
 
@@ -262,6 +264,23 @@ void GameSession::traceGlobals() {
     return;
   }
   game_->traceGlobals();
+}
+
+bool GameSession::startScene(const std::string& name) {
+  GameCall call(*this, "startScene");
+  if (!call) return false;
+  if (!game_) {
+    refuse("startScene", kNotRunning);
+    return false;
+  }
+  std::string error;
+  engine::Scene* scene = headless::createSceneNamed(name, error);
+  if (!scene) {
+    refuse("startScene", error);
+    return false;
+  }
+  game_->runtime().director().replaceScene(scene);
+  return true;
 }
 
 GameSession& session() {

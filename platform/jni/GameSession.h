@@ -61,6 +61,9 @@ class GameSession {
   void foreground();
   // Writes the process-wide state into the trace as one `globals` line.
   void traceGlobals();
+  // For QA: starts the screen of that class name at once, as the menus would (a script's
+  // `scene NAME`; the host then gives it one frame). False, with a log line, for no such screen.
+  bool startScene(const std::string& name);
   // Ends the game and releases it; start may be called again.
   void stop();
 

@@ -60,6 +60,12 @@ public final class GameNative {
   public static native void traceGlobals();
 
   /**
+   * For QA: starts the screen of that class name ("BathView") at once, as the menus would; the
+   * host then gives it one frame. False, with a log line, when there is no such screen.
+   */
+  public static native boolean startScene(String name);
+
+  /**
    * The trace lines written since the last call, each ending in a newline: "TIME KIND DETAILS",
    * as featherkin-sim prints them. The kinds "music" and "effect" say what to play; "end" says
    * the game has ended (call {@link #stop}).

@@ -407,6 +407,13 @@ public final class HostTests {
     }
 
     @Override
+    public boolean scene(String name) {
+      final boolean[] started = {false};
+      onInput(() -> started[0] = GameNative.startScene(name));
+      return started[0];
+    }
+
+    @Override
     public void frame() {
       GameNative.frame(JavaHost.TICK);
     }

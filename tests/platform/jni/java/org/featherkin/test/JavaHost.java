@@ -26,6 +26,8 @@ final class JavaHost {
 
     void globals();
 
+    boolean scene(String name);
+
     void frame();
   }
 
@@ -53,6 +55,11 @@ final class JavaHost {
     @Override
     public void globals() {
       GameNative.traceGlobals();
+    }
+
+    @Override
+    public boolean scene(String name) {
+      return GameNative.startScene(name);
     }
 
     @Override
@@ -161,6 +168,10 @@ final class JavaHost {
         d.globals();
         break;
       case "snap":
+        break;
+      case "scene":
+        if (!d.scene(c.text)) throw new Unplayable("script:" + c.line + ": no screen " + c.text);
+        d.frame();
         break;
       default:
         throw new Unplayable(
