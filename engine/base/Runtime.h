@@ -4,7 +4,9 @@
 // through Runtime::current() or the short accessors below.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/assets/PictureCatalog.h"
 #include "engine/audio/AudioEngine.h"
@@ -15,6 +17,8 @@
 #include "engine/storage/SettingsStore.h"
 
 namespace engine {
+
+struct ParticleConfig;
 
 class Runtime {
  public:
@@ -39,6 +43,12 @@ class Runtime {
   HostCalls* host() { return host_; }
   void setHost(HostCalls* host) { host_ = host; }
 
+  // Particle files read and parsed in this run, by path: each file is parsed once, however many
+  // bursts show it.
+  std::map<std::string, std::shared_ptr<const ParticleConfig>>& particleConfigs() {
+    return particleConfigs_;
+  }
+
   // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory.
   void loadCatalog(const std::string& assetDir);
 
@@ -49,6 +59,7 @@ class Runtime {
   PictureCatalog catalog_;
   AudioEngine audio_;
   std::unique_ptr<SettingsStore> settings_;
+  std::map<std::string, std::shared_ptr<const ParticleConfig>> particleConfigs_;
   HostCalls* host_;
   std::unique_ptr<Director> director_;
   Runtime* previous_;
