@@ -109,8 +109,10 @@ int main(int argc, char** argv) {
       auto game = busyGame(scene);
       const long ticks = std::min<long>(std::atol(argv[3]), scene.window - 10);
       for (long i = 0; i < 10; ++i) scene.drive(*game, i);  // the warm-up, not counted
+      const std::uint64_t before = bench::allocationCount();
       busyTicks(*game, scene, 10, ticks);
-      std::cout << ticks << " ticks\n";
+      std::cout << ticks << " ticks, " << bench::allocationCount() - before
+                << " heap allocations\n";
       return 0;
     }
     std::cerr << "no busy scene called " << argv[2] << "\n";

@@ -150,6 +150,7 @@ void HeadlessGame::boot() {
 }
 
 void HeadlessGame::emit(const std::string& kind, const std::string& details) {
+  if (!options_.keepTrace && !sink_) return;  // nobody reads this trace
   char t[32];
   std::snprintf(t, sizeof t, "%.3f", time());
   std::string line = std::string(t) + " " + kind;
