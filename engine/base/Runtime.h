@@ -19,6 +19,7 @@
 namespace engine {
 
 struct ParticleConfig;
+struct SkeletonData;
 
 class Runtime {
  public:
@@ -49,6 +50,10 @@ class Runtime {
     return particleConfigs_;
   }
 
+  // Skeletons read in this run, by their files and scale: each is read once, however many
+  // nodes show it.
+  std::map<std::string, std::shared_ptr<const SkeletonData>>& skeletons() { return skeletons_; }
+
   // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory.
   void loadCatalog(const std::string& assetDir);
 
@@ -60,6 +65,7 @@ class Runtime {
   AudioEngine audio_;
   std::unique_ptr<SettingsStore> settings_;
   std::map<std::string, std::shared_ptr<const ParticleConfig>> particleConfigs_;
+  std::map<std::string, std::shared_ptr<const SkeletonData>> skeletons_;
   HostCalls* host_;
   std::unique_ptr<Director> director_;
   Runtime* previous_;

@@ -1,6 +1,7 @@
 #include "engine/effects/SkeletonNode.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/base/Runtime.h"
@@ -43,8 +44,18 @@ SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& jsonFile,
                       " is not a positive number; reading at scale 1");
       scale = 1;
     }
-    data =
-        loadSkeleton(skeletonAssetPath(jsonFile), skeletonAssetPath(atlasFile), scale, rt->log());
+    const std::string json = skeletonAssetPath(jsonFile), atlas = skeletonAssetPath(atlasFile);
+    // A skeleton that did not load is not remembered: the next node tries again and says why.
+    char exactScale[32];
+    std::snprintf(exactScale, sizeof exactScale, "%a", static_cast<double>(scale));
+    const std::string key = json + '\n' + atlas + '\n' + exactScale;
+    auto& known = rt->skeletons();
+    if (auto it = known.find(key); it != known.end()) {
+      data = it->second;
+    } else {
+      data = loadSkeleton(json, atlas, scale, rt->log());
+      if (data) known.emplace(key, data);
+    }
     if (data) {
       for (const std::string& line : data->skipped)
         rt->log().write(jsonFile + ": not drawn: " + line);
