@@ -4,6 +4,8 @@
 //
 //   LevelMap/*   the busiest screen of the game: the level map, with its five sections of trees,
 //                buttons and animations in a scroll view;
+//   Dancing/*    the dance party with four dancers on stage and sparkles flying;
+//   Bath/*       the bath while the soap scrubs the bird;
 //   Crowd/*      a test scene of 400 sprites (some turned, scaled, tinted), 40 labels and a
 //                particle system of 300 particles.
 //
@@ -17,6 +19,7 @@
 #include <memory>
 #include <sstream>
 
+#include "bench/BusyScenes.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Render.h"
@@ -66,13 +69,15 @@ struct Bench {
   }
 };
 
-void bootLevelMap(Bench& x) {
-  x.game = std::make_unique<headless::HeadlessGame>();
-  x.game->boot();
-  std::ostringstream err;
-  headless::runScript(*x.game, headless::parseScript("wait 6.5\ntap 785 154\nwait 2\n").commands,
-                      err);
+void bootBusy(Bench& x, const char* name) {
+  for (const bench::BusyScene& scene : bench::busyScenes()) {
+    if (scene.name != std::string(name)) continue;
+    x.game = std::make_unique<headless::HeadlessGame>(bench::benchOptions());
+    bench::setUp(*x.game, scene);
+  }
 }
+
+void bootLevelMap(Bench& x) { bootBusy(x, "LevelScreen"); }
 
 void buildCrowd(Bench& x) {
   x.runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::SilentAudioBackend>(),
@@ -109,6 +114,26 @@ Bench& levelMap() {
   static Bench b = [] {
     Bench x;
     bootLevelMap(x);
+    x.record();
+    return x;
+  }();
+  return b;
+}
+
+Bench& dancing() {
+  static Bench b = [] {
+    Bench x;
+    bootBusy(x, "DancingView");
+    x.record();
+    return x;
+  }();
+  return b;
+}
+
+Bench& bath() {
+  static Bench b = [] {
+    Bench x;
+    bootBusy(x, "BathView");
     x.record();
     return x;
   }();
@@ -161,6 +186,10 @@ void rawCopies(benchmark::State& state, Bench& b) {
 
 void BM_LevelMap_SceneGraph(benchmark::State& s) { sceneGraph(s, levelMap()); }
 void BM_LevelMap_RawCopies(benchmark::State& s) { rawCopies(s, levelMap()); }
+void BM_Dancing_SceneGraph(benchmark::State& s) { sceneGraph(s, dancing()); }
+void BM_Dancing_RawCopies(benchmark::State& s) { rawCopies(s, dancing()); }
+void BM_Bath_SceneGraph(benchmark::State& s) { sceneGraph(s, bath()); }
+void BM_Bath_RawCopies(benchmark::State& s) { rawCopies(s, bath()); }
 void BM_Crowd_SceneGraph(benchmark::State& s) { sceneGraph(s, crowd()); }
 void BM_Crowd_RawCopies(benchmark::State& s) { rawCopies(s, crowd()); }
 
@@ -171,6 +200,10 @@ void BM_TinyCrowd_RawCopies(benchmark::State& s) { rawCopies(s, tinyCrowd()); }
 
 BENCHMARK(BM_LevelMap_SceneGraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LevelMap_RawCopies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dancing_SceneGraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Dancing_RawCopies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bath_SceneGraph)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Bath_RawCopies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Crowd_SceneGraph)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Crowd_RawCopies)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TinyLevelMap_SceneGraph)->Unit(benchmark::kMicrosecond);

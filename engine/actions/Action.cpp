@@ -173,19 +173,28 @@ FrameAnimation* FrameAnimation::create(std::vector<std::string> frames, float de
 void FrameAnimation::startWithTarget(Node* target) {
   IntervalAction::startWithTarget(target);
   shown_ = -1;
-  if (auto* s = dynamic_cast<Sprite*>(target)) original_ = s->getPictureName();
+  sprite_ = dynamic_cast<Sprite*>(target);
+  if (sprite_) original_ = sprite_->getPictureName();
   update(0.0f);
 }
 
+void FrameAnimation::show(std::size_t index) {
+  // Each frame's size is asked of the catalog the first time the frame shows (as a plain
+  // setTexture would, unknown names logged then) and remembered for the loops that follow.
+  if (sizes_.size() != frames_.size()) sizes_.assign(frames_.size(), std::nullopt);
+  if (!sizes_[index]) sizes_[index] = pictureSize(frames_[index]);
+  sprite_->setTexture(frames_[index], *sizes_[index]);
+}
+
 void FrameAnimation::update(float t) {
-  auto* sprite = dynamic_cast<Sprite*>(target_);
+  Sprite* sprite = sprite_;
   if (!sprite || frames_.empty()) return;
   if (t >= 1.0f) {
     if (restore_) {
       sprite->setTexture(original_);
     } else if (shown_ != static_cast<int>(frames_.size()) - 1) {
       shown_ = static_cast<int>(frames_.size()) - 1;
-      sprite->setTexture(frames_.back());
+      show(frames_.size() - 1);
     }
     return;
   }
@@ -195,14 +204,12 @@ void FrameAnimation::update(float t) {
   if (index < 0) index = 0;
   if (index != shown_) {
     shown_ = static_cast<int>(index);
-    sprite->setTexture(frames_[static_cast<size_t>(index)]);
+    show(static_cast<size_t>(index));
   }
 }
 
 void FrameAnimation::stop() {
-  if (!done_ && restore_) {
-    if (auto* s = dynamic_cast<Sprite*>(target_)) s->setTexture(original_);
-  }
+  if (!done_ && restore_ && sprite_) sprite_->setTexture(original_);
   IntervalAction::stop();
 }
 

@@ -4,7 +4,9 @@
 // hide, place, callback) fire in the same step in which the interval before them ended.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,12 +210,16 @@ class FrameAnimation : public IntervalAction {
   const std::vector<std::string>& frames() const { return frames_; }
 
  private:
+  void show(std::size_t index);
+
   std::vector<std::string> frames_;
+  std::vector<std::optional<Size>> sizes_;  // each frame's catalog size, once it has shown
   float delay_;
   unsigned loops_;
   bool restore_;
   std::string original_;
   int shown_ = -1;
+  Sprite* sprite_ = nullptr;  // the target, when it is a sprite
 };
 
 // Fills a bar gauge from its current percentage to a target.

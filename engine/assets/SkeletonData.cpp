@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <istream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
@@ -764,6 +765,22 @@ std::optional<SkeletonData> parseSkeletonJson(const std::string& json, const std
   return std::nullopt;
 }
 
+namespace {
+// Reads the stream up to limit + 1 bytes (so that a longer file shows as longer than the limit),
+// a piece at a time: nothing the size of the limit is set aside for a small file.
+std::string readAtMost(std::istream& in, std::size_t limit) {
+  std::string text;
+  char piece[1 << 14];
+  while (text.size() <= limit) {
+    in.read(piece, sizeof piece);
+    const auto n = static_cast<std::size_t>(in.gcount());
+    if (n == 0) break;
+    text.append(piece, std::min(n, limit + 1 - text.size()));
+  }
+  return text;
+}
+}  // namespace
+
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonPath,
                                                  const std::string& atlasPath, float scale,
                                                  Log& log) {
@@ -772,10 +789,7 @@ std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonPath,
     log.write(jsonPath + ": cannot read the skeleton file");
     return nullptr;
   }
-  std::string text;
-  text.resize(kSkeletonMaxBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  const std::string text = readAtMost(in, kSkeletonMaxBytes);
   if (text.size() > kSkeletonMaxBytes) {
     log.write(jsonPath + ": the file is larger than " + std::to_string(kSkeletonMaxBytes) +
               " bytes");

@@ -1,7 +1,9 @@
 #include "engine/assets/TextureAtlas.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <istream>
 #include <sstream>
 #include <string_view>
 
@@ -234,16 +236,29 @@ std::optional<TextureAtlas> parseTextureAtlas(const std::string& text, const std
   return Parser(text, source, log).run();
 }
 
+namespace {
+// Reads the stream up to limit + 1 bytes (so that a longer file shows as longer than the limit),
+// a piece at a time: nothing the size of the limit is set aside for a small file.
+std::string readAtMost(std::istream& in, std::size_t limit) {
+  std::string text;
+  char piece[1 << 14];
+  while (text.size() <= limit) {
+    in.read(piece, sizeof piece);
+    const auto n = static_cast<std::size_t>(in.gcount());
+    if (n == 0) break;
+    text.append(piece, std::min(n, limit + 1 - text.size()));
+  }
+  return text;
+}
+}  // namespace
+
 std::optional<TextureAtlas> loadTextureAtlas(const std::string& path, Log& log) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     log.write(path + ": cannot read the atlas");
     return std::nullopt;
   }
-  std::string text;
-  text.resize(kAtlasMaxBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
+  const std::string text = readAtMost(in, kAtlasMaxBytes);
   return parseTextureAtlas(text, path, log);
 }
 

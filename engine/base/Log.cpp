@@ -5,6 +5,10 @@
 namespace engine {
 
 void Log::write(const std::string& line) {
+  // Dropping the older half at once keeps each line's share of the trimming constant.
+  if (lines_.size() >= 2 * kKeptLines) {
+    lines_.erase(lines_.begin(), lines_.end() - static_cast<std::ptrdiff_t>(kKeptLines - 1));
+  }
   lines_.push_back(line);
   // Copy: a sink may add or remove sinks.
   auto sinks = sinks_;

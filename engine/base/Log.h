@@ -1,8 +1,11 @@
-// The engine log: printf-style lines without levels. Lines are kept (the headless player and the
-// tests read them back) and handed to any number of sinks, e.g. the trace or standard error.
+// The engine log: printf-style lines without levels. Each line is handed to any number of sinks
+// (the trace, standard error) as it is written, and the most recent ones are kept for reading
+// back: at least kKeptLines of them and never more than twice that, so a long run's log stays
+// small (a sink that needs every line gets every line).
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@ namespace engine {
 class Log {
  public:
   using Sink = std::function<void(const std::string&)>;
+  static constexpr std::size_t kKeptLines = 1000;
 
   void write(const std::string& line);
   void writef(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -21,6 +25,7 @@ class Log {
   int addSink(Sink sink);
   void removeSink(int id);
 
+  // The kept tail, oldest first.
   const std::vector<std::string>& lines() const { return lines_; }
   void clear() { lines_.clear(); }
 

@@ -4,6 +4,7 @@
 // through Runtime::current() or the short accessors below.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,6 +18,9 @@
 #include "engine/storage/SettingsStore.h"
 
 namespace engine {
+
+struct ParticleConfig;
+struct SkeletonData;
 
 class Runtime {
  public:
@@ -41,6 +45,16 @@ class Runtime {
   HostCalls* host() { return host_; }
   void setHost(HostCalls* host) { host_ = host; }
 
+  // Particle files read and parsed in this run, by path: each file is parsed once, however many
+  // bursts show it.
+  std::map<std::string, std::shared_ptr<const ParticleConfig>>& particleConfigs() {
+    return particleConfigs_;
+  }
+
+  // Skeletons read in this run, by their files and scale: each is read once, however many
+  // nodes show it.
+  std::map<std::string, std::shared_ptr<const SkeletonData>>& skeletons() { return skeletons_; }
+
   // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory,
   // which becomes the directory the other asset files are read from.
   void loadCatalog(const std::string& assetDir);
@@ -61,6 +75,8 @@ class Runtime {
   PictureCatalog catalog_;
   AudioEngine audio_;
   std::unique_ptr<SettingsStore> settings_;
+  std::map<std::string, std::shared_ptr<const ParticleConfig>> particleConfigs_;
+  std::map<std::string, std::shared_ptr<const SkeletonData>> skeletons_;
   HostCalls* host_;
   std::string assetDir_;
   std::set<std::string> failedAssets_;

@@ -28,12 +28,18 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
   Runtime* rt = Runtime::current();
   if (rt) {
     const std::string path = rt->assetDir() + "/particles/" + plistFile;
-    if (!rt->hasFailedAsset(path)) {
+    // Each file is parsed once a run; one that did not load is reported once and not tried again.
+    auto& known = rt->particleConfigs();
+    auto it = known.find(path);
+    if (it == known.end() && !rt->hasFailedAsset(path)) {
       if (auto config = loadParticleConfig(path, rt->log())) {
-        p->emitter_ = std::make_unique<ParticleEmitter>(std::move(*config), rt->effectsRandom());
+        it = known.emplace(path, std::make_shared<const ParticleConfig>(std::move(*config))).first;
       } else {
         rt->markFailedAsset(path);
       }
+    }
+    if (it != known.end()) {
+      p->emitter_ = std::make_unique<ParticleEmitter>(*it->second, rt->effectsRandom());
     }
   }
   p->schedule([p](float dt) { p->step(dt); }, 0.0f, kStepTimer);
@@ -53,11 +59,13 @@ std::size_t ParticleSystem::getParticleCount() const {
 }
 
 void ParticleSystem::resetSystem() {
+  stoppedByCaller_ = false;
   if (emitter_) emitter_->resetSystem();
   if (isRunning()) reportStart();
 }
 
 void ParticleSystem::stopSystem() {
+  stoppedByCaller_ = true;
   if (emitter_) emitter_->stopSystem();
 }
 
@@ -79,6 +87,12 @@ void ParticleSystem::step(float dt) {
   if (!emitter_) return;
   emitter_->setSourcePosition(convertToWorldSpace(getAnchorPointInPoints()));
   emitter_->update(dt);
+  // A burst whose time ran out and whose last particle has gone shows nothing more: it leaves
+  // its parent (and so stops being stepped), which may be the last reference to it.
+  if (autoRemove_ && !stoppedByCaller_ && !emitter_->isActive() && emitter_->particleCount() == 0 &&
+      getParent()) {
+    removeFromParent();
+  }
 }
 
 void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {

@@ -1,6 +1,7 @@
 #include "engine/effects/SkeletonNode.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/base/Runtime.h"
@@ -44,11 +45,22 @@ SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& jsonFile,
                       " is not a positive number; reading at scale 1");
       scale = 1;
     }
-    // A file that could not be read is reported once, not at every scene that shows it.
-    const std::string path = skeletonAssetPath(jsonFile);
-    if (!rt->hasFailedAsset(path)) {
-      data = loadSkeleton(path, skeletonAssetPath(atlasFile), scale, rt->log());
-      if (!data) rt->markFailedAsset(path);
+    const std::string json = skeletonAssetPath(jsonFile), atlas = skeletonAssetPath(atlasFile);
+    // Each skeleton is read once a run; one that did not load is reported once, not at every
+    // scene that shows it.
+    char exactScale[32];
+    std::snprintf(exactScale, sizeof exactScale, "%a", static_cast<double>(scale));
+    const std::string key = json + '\n' + atlas + '\n' + exactScale;
+    auto& known = rt->skeletons();
+    if (auto it = known.find(key); it != known.end()) {
+      data = it->second;
+    } else if (!rt->hasFailedAsset(json)) {
+      data = loadSkeleton(json, atlas, scale, rt->log());
+      if (data) {
+        known.emplace(key, data);
+      } else {
+        rt->markFailedAsset(json);
+      }
     }
     if (data) {
       for (const std::string& line : data->skipped)

@@ -1,7 +1,6 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/scene/Node.h"
 
@@ -9,12 +8,16 @@ namespace engine {
 
 namespace {
 // Visit order: children with negative z, the node, then the rest; later means drawn in front.
-void number(Node* n, std::unordered_map<const Node*, int>& order, int& next) {
+// Only the nodes in `keys` (sorted) are given their number, in the matching slot of `order`.
+void number(const Node* n, const std::vector<const Node*>& keys, std::vector<int>& order,
+            int& next) {
   const auto& kids = n->getChildren();
   std::size_t i = 0;
-  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) number(kids[i], order, next);
-  order[n] = next++;
-  for (; i < kids.size(); ++i) number(kids[i], order, next);
+  for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) number(kids[i], keys, order, next);
+  const auto key = std::lower_bound(keys.begin(), keys.end(), n);
+  if (key != keys.end() && *key == n) order[static_cast<std::size_t>(key - keys.begin())] = next;
+  ++next;
+  for (; i < kids.size(); ++i) number(kids[i], keys, order, next);
 }
 }  // namespace
 
@@ -45,21 +48,34 @@ void EventDispatcher::removeListenersForNode(Node* node) {
   std::erase_if(listeners_, [](const auto& l) { return !l->alive; });
 }
 
-std::vector<std::shared_ptr<EventListener>> EventDispatcher::orderedFor(Node* root) const {
-  std::vector<std::shared_ptr<EventListener>> out;
-  if (!root) return out;
-  std::unordered_map<const Node*, int> order;
-  int next = 0;
-  number(root, order, next);
+std::size_t EventDispatcher::pushOrdered(Node* root) {
+  const std::size_t base = ordered_.size();
+  if (!root) return base;
+  // The nodes that have a listener, numbered in drawing order by one walk of the tree.
+  keys_.clear();
   for (const auto& l : listeners_) {
-    if (l->alive && l->node && l->node->isRunning() && order.count(l->node)) out.push_back(l);
+    if (l->alive && l->node && l->node->isRunning()) keys_.push_back(l->node);
   }
-  std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
-    const int oa = order.at(a->node), ob = order.at(b->node);
-    if (oa != ob) return oa > ob;
-    return a->serial < b->serial;
+  std::sort(keys_.begin(), keys_.end());
+  keys_.erase(std::unique(keys_.begin(), keys_.end()), keys_.end());
+  keyOrder_.assign(keys_.size(), -1);
+  int next = 0;
+  number(root, keys_, keyOrder_, next);
+  ranked_.clear();
+  for (std::size_t i = 0; i < listeners_.size(); ++i) {
+    const EventListener& l = *listeners_[i];
+    if (!l.alive || !l.node || !l.node->isRunning()) continue;
+    const auto key = std::lower_bound(keys_.begin(), keys_.end(), l.node);
+    const int order = keyOrder_[static_cast<std::size_t>(key - keys_.begin())];
+    if (order >= 0) ranked_.push_back({order, l.serial, i});
+  }
+  // Front-most first; on one node, the first added first (serials are unique).
+  std::sort(ranked_.begin(), ranked_.end(), [](const Ranked& a, const Ranked& b) {
+    if (a.order != b.order) return a.order > b.order;
+    return a.serial < b.serial;
   });
-  return out;
+  for (const Ranked& r : ranked_) ordered_.push_back(listeners_[r.index]);
+  return base;
 }
 
 void EventDispatcher::forgetTouches() {
@@ -95,14 +111,21 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
     return;
   }
 
-  const auto ordered = orderedFor(root);
+  // The listeners in order, on a stack that keeps its memory (a callback may dispatch again).
+  const std::size_t base = pushOrdered(root);
+  const std::size_t end = ordered_.size();
+  struct Pop {
+    std::vector<std::shared_ptr<EventListener>>& stack;
+    std::size_t base;
+    ~Pop() { stack.resize(base); }
+  } pop{ordered_, base};
   bool swallowed = false;
   Event event;
 
   if (phase == TouchPhase::Began) {
     std::vector<std::shared_ptr<TouchOneByOneListener>> claimed;
-    for (const auto& l : ordered) {
-      auto one = std::dynamic_pointer_cast<TouchOneByOneListener>(l);
+    for (std::size_t i = base; i < end; ++i) {
+      auto one = std::dynamic_pointer_cast<TouchOneByOneListener>(ordered_[i]);
       if (!one || !one->enabled || !one->alive || !one->onTouchBegan) continue;
       if (!enabled_) break;
       if (one->onTouchBegan(&touch, &event)) {
@@ -117,8 +140,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
   } else {
     auto claimedIt = claims_.find(id);
     if (claimedIt != claims_.end()) {
-      auto claimed = claimedIt->second;
-      for (const auto& one : claimed) {
+      // A copy, since a callback may change the claims: kept after the listeners on the stack.
+      const std::size_t first = ordered_.size();
+      ordered_.insert(ordered_.end(), claimedIt->second.begin(), claimedIt->second.end());
+      const std::size_t last = ordered_.size();
+      for (std::size_t i = first; i < last; ++i) {
+        auto one = std::static_pointer_cast<TouchOneByOneListener>(ordered_[i]);
         if (!one->alive || !one->enabled || !enabled_) continue;
         const auto& fn = phase == TouchPhase::Moved   ? one->onTouchMoved
                          : phase == TouchPhase::Ended ? one->onTouchEnded
@@ -134,9 +161,16 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
   }
 
   if (swallowed) return;
-  std::vector<Touch*> list{&touch};
-  for (const auto& l : ordered) {
-    auto all = std::dynamic_pointer_cast<TouchAllAtOnceListener>(l);
+  // The one-touch list handed to all-at-once listeners, kept for each depth of dispatch.
+  if (touchLists_.size() <= depth_) touchLists_.resize(depth_ + 1);
+  std::vector<Touch*>& list = touchLists_[depth_];
+  list.assign(1, &touch);
+  struct Depth {
+    std::size_t& depth;
+    ~Depth() { --depth; }
+  } deeper{++depth_};
+  for (std::size_t i = base; i < end; ++i) {
+    auto all = std::dynamic_pointer_cast<TouchAllAtOnceListener>(ordered_[i]);
     if (!all || !all->enabled || !all->alive || !enabled_) continue;
     const auto& fn = phase == TouchPhase::Began   ? all->onTouchesBegan
                      : phase == TouchPhase::Moved ? all->onTouchesMoved
@@ -151,8 +185,15 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
 void EventDispatcher::dispatchKey(int keyCode, bool released, Node* root) {
   if (!enabled_) return;
   Event event;
-  for (const auto& l : orderedFor(root)) {
-    auto key = std::dynamic_pointer_cast<KeyboardListener>(l);
+  const std::size_t base = pushOrdered(root);
+  const std::size_t end = ordered_.size();
+  struct Pop {
+    std::vector<std::shared_ptr<EventListener>>& stack;
+    std::size_t base;
+    ~Pop() { stack.resize(base); }
+  } pop{ordered_, base};
+  for (std::size_t i = base; i < end; ++i) {
+    auto key = std::dynamic_pointer_cast<KeyboardListener>(ordered_[i]);
     if (!key || !key->enabled || !key->alive || !enabled_) continue;
     const auto& fn = released ? key->onKeyReleased : key->onKeyPressed;
     if (fn) fn(keyCode, &event);

@@ -5,7 +5,9 @@
 // every remaining touch list and never swallow. One global switch turns all dispatch on or off.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -86,9 +88,25 @@ class EventDispatcher {
   std::size_t listenerCount() const { return listeners_.size(); }
 
  private:
-  std::vector<std::shared_ptr<EventListener>> orderedFor(Node* root) const;
+  // Pushes the live listeners of the nodes under root onto ordered_, front-most first, and
+  // returns where they start; the caller pops them (resize) when done.
+  std::size_t pushOrdered(Node* root);
 
   std::vector<std::shared_ptr<EventListener>> listeners_;
+  // Kept between deliveries so that delivering a move allocates nothing: the ordered listeners
+  // (and claimed ones) of each delivery in progress, stacked; the walk's working lists; the touch
+  // list of each depth of delivery.
+  struct Ranked {
+    int order;
+    std::uint64_t serial;
+    std::size_t index;
+  };
+  std::vector<std::shared_ptr<EventListener>> ordered_;
+  std::vector<const Node*> keys_;
+  std::vector<int> keyOrder_;
+  std::vector<Ranked> ranked_;
+  std::deque<std::vector<Touch*>> touchLists_;  // a deque: growing keeps each list in place
+  std::size_t depth_ = 0;
   std::map<int, Touch> touches_;
   // Which one-by-one listeners claimed each touch, in dispatch order.
   std::map<int, std::vector<std::shared_ptr<TouchOneByOneListener>>> claims_;

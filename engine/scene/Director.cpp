@@ -148,9 +148,9 @@ void Director::tick(float dt) {
   pastInput_ = false;
 
   // 1. Input (none reaches any scene while a fade runs).
-  std::deque<InputEvent> events;
-  events.swap(input_);
-  for (const InputEvent& e : events) {
+  delivering_.clear();
+  delivering_.swap(input_);
+  for (const InputEvent& e : delivering_) {
     if (ended_ || hasPending_) break;
     if (!running_ || isFading()) continue;
     RefHolder<Scene> keep(running_);
@@ -167,7 +167,8 @@ void Director::tick(float dt) {
   // they run): the outgoing scene's remaining work in this frame does not happen.
   if (running_ && !ended_ && !hasPending_) {
     RefHolder<Scene> keep(running_);
-    std::vector<Node*> nodes;
+    std::vector<Node*>& nodes = nodes_;
+    nodes.clear();
     collect(running_, nodes);
     for (Node* n : nodes) n->retain();
     // 2. Actions.
@@ -186,7 +187,9 @@ void Director::tick(float dt) {
       if (n->isRunning()) n->stepTimers(dt, tickCount_, hasPending_);
     }
     for (Node* n : nodes) n->release();
+    nodes.clear();
   }
+  delivering_.clear();
 
   // 5. Scene change and fade.
   if (fadeDuration_ > 0) {

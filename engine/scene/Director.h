@@ -145,7 +145,11 @@ class Director {
   double animationInterval_ = 1.0 / 60.0;
   bool displayStats_ = false;
   EventDispatcher dispatcher_;
-  std::deque<InputEvent> input_;
+  std::vector<InputEvent> input_;
+  // Kept between frames so that a steady frame allocates nothing: the input being delivered
+  // (input queued meanwhile goes to input_ for the next frame) and the nodes being advanced.
+  std::vector<InputEvent> delivering_;
+  std::vector<Node*> nodes_;
 
   Scene* running_ = nullptr;
   Scene* pending_ = nullptr;

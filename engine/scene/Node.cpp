@@ -212,18 +212,35 @@ Action* Node::getActionByTag(int tag) const {
 
 int Node::getNumberOfRunningActions() const { return static_cast<int>(actions_.size()); }
 
+namespace {
+// The actions a node steps are those it had when its step began (each kept alive until the step
+// ends), whatever the actions do to its list meanwhile. The copies live on one stack that keeps
+// its memory between frames, so a steady frame allocates nothing; a step that somehow reaches
+// another node's step stacks its copy on top.
+template <typename T>
+std::vector<T>& snapshotStack() {
+  static std::vector<T> stack;
+  return stack;
+}
+}  // namespace
+
 void Node::stepActions(float dt, std::uint64_t tick, const bool& halt) {
   if (actions_.empty()) return;
-  std::vector<RunningAction> snapshot = actions_;
-  for (auto& ra : snapshot) ra.action->retain();
+  std::vector<RunningAction>& stack = snapshotStack<RunningAction>();
+  const std::size_t base = stack.size();
+  stack.insert(stack.end(), actions_.begin(), actions_.end());
+  const std::size_t end = stack.size();
+  for (std::size_t i = base; i < end; ++i) stack[i].action->retain();
   RefHolder<Node> keep(this);
-  for (auto& ra : snapshot) {
+  for (std::size_t i = base; i < end; ++i) {
     if (halt) break;
-    if (ra.firstTick > tick || ra.action->isStopped()) continue;
-    const float left = ra.action->step(dt);
-    if (left >= 0 && !ra.action->isStopped()) stopAction(ra.action);
+    Action* action = stack[i].action;
+    if (stack[i].firstTick > tick || action->isStopped()) continue;
+    const float left = action->step(dt);
+    if (left >= 0 && !action->isStopped()) stopAction(action);
   }
-  for (auto& ra : snapshot) ra.action->release();
+  for (std::size_t i = base; i < end; ++i) stack[i].action->release();
+  stack.resize(base);
 }
 
 // --- Scheduler ---------------------------------------------------------------------------------
@@ -255,7 +272,7 @@ void Node::schedule(TimerCallback fn, float interval, unsigned repeat, float del
                     const std::string& key) {
   Timer t;
   t.key = key;
-  t.fn = std::move(fn);
+  t.fn = std::make_shared<TimerCallback>(std::move(fn));
   t.interval = std::max(0.0f, interval);
   t.delay = std::max(0.0f, delay);
   t.repeatsLeft = repeat;
@@ -288,9 +305,14 @@ void Node::stepTimers(float dt, std::uint64_t tick, const bool& halt) {
   std::erase_if(timers_, [](const Timer& x) { return x.dead; });
   if (timers_.empty()) return;
   RefHolder<Node> keep(this);
-  std::vector<std::uint64_t> serials;
+  // The timers due are those waiting when the step began, found again by serial each time since
+  // a callback may schedule and unschedule.
+  std::vector<std::uint64_t>& serials = snapshotStack<std::uint64_t>();
+  const std::size_t base = serials.size();
   for (const auto& t : timers_) serials.push_back(t.serial);
-  for (std::uint64_t serial : serials) {
+  const std::size_t end = serials.size();
+  for (std::size_t i = base; i < end; ++i) {
+    const std::uint64_t serial = serials[i];
     if (halt) break;
     auto find = [&]() -> Timer* {
       for (auto& t : timers_) {
@@ -312,12 +334,14 @@ void Node::stepTimers(float dt, std::uint64_t tick, const bool& halt) {
       t->waitingForDelay = false;
       const bool last = t->repeatsLeft == 0;
       if (!last && t->repeatsLeft != kRepeatForever) --t->repeatsLeft;
-      TimerCallback fn = t->fn;
+      // Shared, not copied: the callback may unschedule itself (which can free its timer).
+      const std::shared_ptr<TimerCallback> fn = t->fn;
       if (last) t->dead = true;  // before the call, so it may schedule the same key again
-      fn(passed);
+      if (*fn) (*fn)(passed);
       if (target <= 0) break;  // every-frame timers fire once per frame
     }
   }
+  serials.resize(base);
   std::erase_if(timers_, [](const Timer& x) { return x.dead; });
 }
 

@@ -180,7 +180,7 @@ class Node : public Ref {
   };
   struct Timer {
     std::string key;
-    TimerCallback fn;
+    std::shared_ptr<TimerCallback> fn;
     float interval = 0;
     float delay = 0;
     unsigned repeatsLeft = 0;  // fires after the first one

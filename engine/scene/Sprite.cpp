@@ -28,9 +28,11 @@ bool Sprite::initWithPicture(const std::string& picture) {
   return init();
 }
 
-void Sprite::setTexture(const std::string& picture) {
+void Sprite::setTexture(const std::string& picture) { setTexture(picture, pictureSize(picture)); }
+
+void Sprite::setTexture(const std::string& picture, Size size) {
   picture_ = picture;
-  setContentSize(pictureSize(picture));
+  setContentSize(size);
 }
 
 void Sprite::draw(Renderer& renderer, const DrawState& state) {

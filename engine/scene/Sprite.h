@@ -14,6 +14,8 @@ class Sprite : public Node {
   bool initWithPicture(const std::string& picture);
 
   void setTexture(const std::string& picture);
+  // The same with the picture's size already known (an animation that looked it up before).
+  void setTexture(const std::string& picture, Size size);
   const std::string& getPictureName() const { return picture_; }
   void setFlippedX(bool f) { flipX_ = f; }
   void setFlippedY(bool f) { flipY_ = f; }

@@ -250,19 +250,28 @@ bool SettingsStore::hasKey(const std::string& key) const {
 }
 
 void SettingsStore::setBool(const std::string& key, bool v) {
-  values_[key] = v;
-  dirty_ = true;
+  assign(key, v);
   if (observer_) observer_->onSetBool(key, v);
 }
 
 void SettingsStore::setFloat(const std::string& key, float v) {
-  values_[key] = widenShortest(v);
-  dirty_ = true;
+  assign(key, widenShortest(v));
   if (observer_) observer_->onSetFloat(key, v);
+}
+
+void SettingsStore::assign(const std::string& key, nlohmann::json value) {
+  // Writing the value a key already holds changes nothing on disk. NaN never equals itself, so
+  // it always counts as a change (it is saved as null).
+  json& slot = values_[key];
+  if (slot == value) return;
+  slot = std::move(value);
+  dirty_ = true;
 }
 
 bool SettingsStore::flush() {
   if (observer_) observer_->onFlush();
+  // Nothing written since the last successful save: the file already holds all of it.
+  if (!dirty_) return true;
   std::string error;
   if (!writeFile(error)) {
     if (log_) log_->writef("settings: could not save \"%s\": %s", path_.c_str(), error.c_str());

@@ -64,7 +64,9 @@ class SettingsStore {
 
   // Writes the whole store to the file: PATH.tmp in the same directory, synced, renamed over
   // PATH, then the directory synced; missing parent directories are created. Returns false and
-  // logs one line if the file could not be written; PATH.tmp never remains.
+  // logs one line if the file could not be written; PATH.tmp never remains. When nothing has
+  // changed since the last successful flush (no key written, or each written with the value it
+  // already held) the file is left alone and the flush succeeds; the observer still hears of it.
   bool flush();
 
   void setObserver(Observer* o) { observer_ = o; }
@@ -75,6 +77,8 @@ class SettingsStore {
   void warn(const std::string& problem);
   const nlohmann::json* find(const std::string& key) const;
   bool writeFile(std::string& error) const;
+  // Stores the value and marks the store changed unless the key already held exactly it.
+  void assign(const std::string& key, nlohmann::json value);
 
   std::string path_;
   Log* log_;

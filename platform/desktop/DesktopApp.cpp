@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +91,19 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
 }
 
 namespace {
+
+// When the process started, near enough: set while the program's statics are made, before main.
+const std::chrono::steady_clock::time_point launchTime = std::chrono::steady_clock::now();
+
+double millisecondsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+std::string milliseconds(double ms) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f ms", ms);
+  return buf;
+}
 
 void say(const std::string& line) { std::cerr << "featherkin: " << line << "\n" << std::flush; }
 
@@ -482,7 +496,16 @@ int runDesktop(const DesktopOptions& options) {
         }
       };
 
+      // With --log, how long the picture took to appear: the first frame after launch, and after
+      // each scene change the slowest frame (its ticks, drawing and presenting) until the new
+      // scene has been drawn once; that frame makes the new scene's pictures.
+      bool firstFramePresented = false;
+      engine::Scene* shownScene = director.getRunningScene();
+      bool awaitingScene = false;
+      double slowestFrame = 0;
+
       while (running) {
+        const auto frameStart = std::chrono::steady_clock::now();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
           switch (e.type) {
@@ -642,8 +665,27 @@ int runDesktop(const DesktopOptions& options) {
         host.speaking();  // collects a finished speech process
         if (director.hasEnded() || !running) break;
 
+        if (director.getRunningScene() != shownScene) {
+          shownScene = director.getRunningScene();
+          awaitingScene = shownScene != nullptr;
+          slowestFrame = 0;
+        }
         render();
         SDL_RenderPresent(sdl.renderer);
+        if (options.showLog) {
+          if (!firstFramePresented) {
+            firstFramePresented = true;
+            say("first frame: " + milliseconds(millisecondsSince(launchTime)) + " after launch");
+          }
+          if (awaitingScene) {
+            slowestFrame = std::max(slowestFrame, millisecondsSince(frameStart));
+            if (!director.showsFadingOutScene()) {
+              awaitingScene = false;
+              say("scene " + shownScene->screenName() + " first drawn: slowest frame " +
+                  milliseconds(slowestFrame));
+            }
+          }
+        }
       }
       host.stopSpeech();
       if (recorder) recorder->finish();

@@ -244,9 +244,7 @@ SDL_Surface* PictureSource::picture(const std::string& name, engine::Size catalo
   const int w = side(catalogSize.width), h = side(catalogSize.height);
   const std::string key = name + "\n" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  SDL_Surface* s = loadFile(name);
-  fromFile_[name] = s != nullptr;
-  if (!s) s = makePlaceholder(name, w, h);
+  SDL_Surface* s = makePicture(name, catalogSize);
   if (s) cache_[key] = s;
   return s;
 }
@@ -254,12 +252,22 @@ SDL_Surface* PictureSource::picture(const std::string& name, engine::Size catalo
 SDL_Surface* PictureSource::particle(const std::string& name) {
   const std::string key = "\nparticle\n" + name;
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+  SDL_Surface* s = makeParticle(name);
+  if (s) cache_[key] = s;
+  return s;
+}
+
+SDL_Surface* PictureSource::makePicture(const std::string& name, engine::Size catalogSize) {
   SDL_Surface* s = loadFile(name);
   fromFile_[name] = s != nullptr;
-  if (!s) {
-    s = surfaceFromCanvas(paintParticle(name, kParticleSide));
-  }
-  if (s) cache_[key] = s;
+  if (!s) s = makePlaceholder(name, side(catalogSize.width), side(catalogSize.height));
+  return s;
+}
+
+SDL_Surface* PictureSource::makeParticle(const std::string& name) {
+  SDL_Surface* s = loadFile(name);
+  fromFile_[name] = s != nullptr;
+  if (!s) s = surfaceFromCanvas(paintParticle(name, kParticleSide));
   return s;
 }
 

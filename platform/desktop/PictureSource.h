@@ -1,8 +1,8 @@
 // Where the front end's pictures come from: assets/pictures/NAME when that file exists (PNG,
 // decoded by SDL_image), otherwise a placeholder drawn at the catalog size as the placeholder
 // table (assets/placeholders.tsv) and its icons (assets/icons/) describe it, with its caption in a
-// clear font, and the picture's name in small print when name tags are on. Each picture is made
-// once and kept.
+// clear font, and the picture's name in small print when name tags are on. picture() and
+// particle() make each picture once and keep it; makePicture() and makeParticle() hand it over.
 #pragma once
 
 #include <functional>
@@ -35,7 +35,11 @@ class PictureSource {
   SDL_Surface* picture(const std::string& name, engine::Size catalogSize);
   // The texture of a particle system: the file if there is one, else a white shape from its name.
   SDL_Surface* particle(const std::string& name);
-  // True when the picture came from a file (after picture() was asked for it).
+  // The same pictures made afresh and not kept: the caller owns them (SDL_FreeSurface). For a
+  // user that keeps its own copy, such as a renderer's texture, so each picture is held once.
+  SDL_Surface* makePicture(const std::string& name, engine::Size catalogSize);
+  SDL_Surface* makeParticle(const std::string& name);
+  // True when the picture came from a file (after it was asked for).
   bool isFromFile(const std::string& name) const;
 
   void setReport(Report r) { report_ = std::move(r); }

@@ -169,7 +169,10 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
   if (textures_.count(picture)) key += "\n" + std::to_string(w) + "x" + std::to_string(h);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
-    Texture t = makeTexture(pictures_.picture(picture, size));
+    // The texture is the only copy kept: the surface it was made from goes at once.
+    SDL_Surface* surface = pictures_.makePicture(picture, size);
+    Texture t = makeTexture(surface);
+    if (surface) SDL_FreeSurface(surface);
     t.catalogWidth = w;
     t.catalogHeight = h;
     it = textures_.emplace(key, t).first;
@@ -179,8 +182,11 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
 
 const SdlRenderer::Texture* SdlRenderer::particleTexture(const std::string& name) {
   auto it = particles_.find(name);
-  if (it == particles_.end())
-    it = particles_.emplace(name, makeTexture(pictures_.particle(name))).first;
+  if (it == particles_.end()) {
+    SDL_Surface* surface = pictures_.makeParticle(name);
+    it = particles_.emplace(name, makeTexture(surface)).first;
+    if (surface) SDL_FreeSurface(surface);
+  }
   return it->second.texture ? &it->second : nullptr;
 }
 

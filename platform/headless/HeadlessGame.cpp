@@ -58,7 +58,7 @@ class HeadlessGame::Host : public engine::HostCalls {
   }
   void callStaticVoid(const engine::HostMethod& method,
                       const std::vector<std::string>& args) override {
-    game_.hostCalls_.push_back({game_.time(), method.name, args});
+    if (game_.options_.keepTrace) game_.hostCalls_.push_back({game_.time(), method.name, args});
     std::string details = method.name;
     for (const auto& a : args) details += " " + quote(a);
     game_.emit("host", details);
@@ -75,7 +75,7 @@ class HeadlessGame::Observers : public engine::AudioEngine::Observer,
  public:
   explicit Observers(HeadlessGame& game) : game_(game) {}
   void onAudio(const std::string& line) override {
-    game_.audioCalls_.push_back(line);
+    if (game_.options_.keepTrace) game_.audioCalls_.push_back(line);
     const auto space = line.find(' ');
     game_.emit(line.substr(0, space), space == std::string::npos ? "" : line.substr(space + 1));
   }
@@ -154,6 +154,7 @@ void HeadlessGame::boot() {
 }
 
 void HeadlessGame::emit(const std::string& kind, const std::string& details) {
+  if (!options_.keepTrace && !sink_) return;  // nobody reads this trace
   char t[32];
   std::snprintf(t, sizeof t, "%.3f", time());
   std::string line = std::string(t) + " " + kind;

@@ -33,7 +33,9 @@ struct Options {
   bool bannerTop = false;
   float bannerScale = 1.0f;
   bool writeHostKeys = true;  // the host writes "scaleRate" and "banner_pos_top" before start-up
-  bool keepTrace = true;      // false: trace lines go only to the sink (long runs)
+  // false: trace lines go only to the sink, and neither they nor the host and audio calls are
+  // kept for reading back, so a run of any length needs the same memory (the scripted player).
+  bool keepTrace = true;
   std::set<std::string> missingHostMethods;  // host methods that a lookup will not find
   std::string assetDir;                      // empty: the default asset directory
   // A real host behind the stand-in (the phone's, through its native interface): lookups ask it,

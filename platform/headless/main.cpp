@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // The trace is streamed to standard output as it happens; nothing reads it back here.
+  args.options.keepTrace = false;
   headless::HeadlessGame game(args.options, [](const std::string& line) {
     std::cout << line << "\n" << std::flush;
   });

@@ -103,16 +103,42 @@ TEST_F(Overlays, BurstsFireAfterTheirDelayAtTheLatestPosition) {
   EXPECT_EQ(started.size(), 3u);
   EXPECT_EQ(started[1], "fruit.plist 50 60");
   EXPECT_EQ(started[2], "fruit.plist 50 60");
-  // Bursts end and stay as empty children.
-  fx.tickSeconds(5);
+  // Each burst emits for 0.5 s; once its last particle has died it leaves the layer.
   ASSERT_EQ(particles->getChildrenCount(), 3u);
   for (engine::Node* c : particles->getChildren()) {
     auto* p = dynamic_cast<engine::ParticleSystem*>(c);
     ASSERT_NE(p, nullptr);
-    EXPECT_FALSE(p->isActive());
-    EXPECT_EQ(p->getParticleCount(), 0u);
     EXPECT_FLOAT_EQ(p->getDuration(), 0.5f);
   }
+  fx.tickSeconds(5);
+  EXPECT_EQ(particles->getChildrenCount(), 0u);
+  engine::ParticleSystem::setStartObserver(nullptr);
+}
+
+TEST(ParticleNode, AFinishedBurstLeavesItsParentButAStoppedSystemStaysToBeReset) {
+  support::EngineFixture fx;
+  std::vector<std::string> started;
+  engine::ParticleSystem::setStartObserver(
+      [&](const std::string& file, engine::Vec2) { started.push_back(file); });
+  auto* burst = engine::ParticleSystem::create("bellNotes.plist");  // emits for 0.5 s
+  auto* kept = engine::ParticleSystem::create("bellNotes.plist");
+  kept->setAutoRemoveOnFinish(false);
+  auto* stopped = engine::ParticleSystem::create("leafFall.plist");  // no end of its own
+  stopped->stopSystem();
+  for (auto* p : {burst, kept, stopped}) fx.scene()->addChild(p);
+  engine::RefHolder<engine::ParticleSystem> watch(burst);
+  fx.tickSeconds(0.6);
+  EXPECT_EQ(burst->getParent(), fx.scene());  // its particles are still alive
+  EXPECT_GT(burst->getParticleCount(), 0u);
+  fx.tickSeconds(5);
+  EXPECT_EQ(burst->getParent(), nullptr);
+  EXPECT_EQ(kept->getParent(), fx.scene());
+  EXPECT_EQ(stopped->getParent(), fx.scene());
+  stopped->resetSystem();
+  fx.tickSeconds(0.5);
+  EXPECT_GT(stopped->getParticleCount(), 0u);
+  EXPECT_EQ(started,
+            (std::vector<std::string>{"bellNotes.plist", "bellNotes.plist", "leafFall.plist"}));
   engine::ParticleSystem::setStartObserver(nullptr);
 }
 

@@ -181,6 +181,7 @@ TEST(Dressup, SparklesInFrontOfTheMaleBirdAndBehindTheFemale) {
   tapNode(game, item(s, 1, 3));
   EXPECT_EQ(game.traceSince(mark, "particle"),
             std::vector<std::string>{"\"success (7).plist\" 373 462"});
+  EXPECT_EQ(sparkleZ(), std::vector<int>{20});  // the birds and garments are at 5
   const auto effects = game.traceSince(mark, "effect");
   ASSERT_EQ(effects.size(), 4u);
   EXPECT_EQ(effects[1].rfind("play \"btnClick.mp3\"", 0), 0u);
@@ -192,7 +193,8 @@ TEST(Dressup, SparklesInFrontOfTheMaleBirdAndBehindTheFemale) {
   tapNode(game, item(s, 2, 3));
   EXPECT_EQ(game.traceSince(mark, "particle"),
             std::vector<std::string>{"\"success (7).plist\" 626 443"});
-  EXPECT_EQ(sparkleZ(), (std::vector<int>{4, 20}));  // the birds and garments are at 5
+  // The first burst has run its course and left the scene.
+  EXPECT_EQ(sparkleZ(), std::vector<int>{4});
 }
 
 }  // namespace
