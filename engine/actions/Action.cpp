@@ -155,7 +155,6 @@ FrameAnimation::FrameAnimation(std::vector<std::string> frames, float delay, uns
                      static_cast<float>(loops == 0 ? 1 : loops)),
       frames_(std::move(frames)),
       delay_(delay),
-      loops_(loops == 0 ? 1 : loops),
       restore_(restoreOriginal) {}
 
 FrameAnimation* FrameAnimation::create(const std::string& pattern, int first, int last, float delay,

@@ -214,8 +214,7 @@ class FrameAnimation : public IntervalAction {
 
   std::vector<std::string> frames_;
   std::vector<std::optional<Size>> sizes_;  // each frame's catalog size, once it has shown
-  float delay_;
-  unsigned loops_;
+  float delay_;  // the loops are in the duration: the frames wrap until it is over
   bool restore_;
   std::string original_;
   int shown_ = -1;
