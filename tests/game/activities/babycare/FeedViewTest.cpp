@@ -35,6 +35,7 @@ FeedView* play(Game& game) {
 // Feeding with the fridge open.
 FeedView* opened(Game& game) {
   FeedView* s = play(game);
+  if (!s) return nullptr;
   tapNode(game, s->fridge);
   game.wait(0.3);
   return s;

@@ -234,8 +234,13 @@ TEST(FindBirdSearch, ADragNeverOpensAPlantAndScrollsOnlyWithinTheLandscape) {
 TEST(FindBirdSearch, OnlyTheLowestNumberedPlantUnderATapOpens) {
   Game game(later());
   FindBird_View3* s = enter<FindBird_View3>(game);
-  s->Img_Plants[3]->setPosition(s->Img_Plants[2]->getPosition() + engine::Vec2(20, 0));
-  tapWorld(game, s->Img_Plants[2], {10, 0});
+  ASSERT_NE(s, nullptr);
+  engine::Sprite* second = s->Img_Plants[2];
+  engine::Sprite* third = s->Img_Plants[3];
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
+  third->setPosition(second->getPosition() + engine::Vec2(20, 0));
+  tapWorld(game, second, {10, 0});
   EXPECT_TRUE(s->answerMarks[2]->isVisible());
   EXPECT_FALSE(s->answerMarks[3]->isVisible());
 }
