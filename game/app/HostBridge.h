@@ -14,6 +14,11 @@ class HostBridge {
   static void PlayTextToSpeech(const std::string& text);
   static void StopTextToSpeech();
 
+  // True for the host class and one of the four methods with its signature: what the stand-in
+  // hosts of the desktop, the browser and the headless player answer to a lookup.
+  static bool isHostMethod(const std::string& className, const std::string& name,
+                           const std::string& signature);
+
  private:
   static void call(const char* method, const char* signature, const std::string* text);
 };

@@ -18,13 +18,6 @@ extern char** environ;
 namespace desktop {
 
 namespace {
-const char* const kMethods[][2] = {
-    {"showInterstitial", "()V"},
-    {"showMore", "()V"},
-    {"PlayTextToSpeech", "(Ljava/lang/String;)V"},
-    {"StopTextToSpeech", "()V"},
-};
-
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
@@ -127,14 +120,9 @@ DesktopHost::DesktopHost(Options options) : options_(std::move(options)) {}
 
 bool DesktopHost::findStaticMethod(const std::string& className, const std::string& name,
                                    const std::string& signature, engine::HostMethod& out) {
-  if (className != HostBridge::kHostClass) return false;
-  for (const auto& m : kMethods) {
-    if (name == m[0] && signature == m[1]) {
-      out = {className, name, signature, nullptr};
-      return true;
-    }
-  }
-  return false;
+  if (!HostBridge::isHostMethod(className, name, signature)) return false;
+  out = {className, name, signature, nullptr};
+  return true;
 }
 
 void DesktopHost::callStaticVoid(const engine::HostMethod& method,

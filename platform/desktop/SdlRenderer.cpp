@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/common/Canvas.h"
+#include "platform/common/PictureQuad.h"
 
 namespace desktop {
 
@@ -395,24 +396,12 @@ void SdlRenderer::drawPicture(const std::string& picture, const engine::Size& pi
     return;
   const Texture* tex = pictureTexture(picture, pictureSize);
   if (!tex) return;
-  const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
-  float u0 = source.minX() / pictureSize.width * tw, u1 = source.maxX() / pictureSize.width * tw;
-  float vTop = (pictureSize.height - source.maxY()) / pictureSize.height * th;
-  float vBottom = (pictureSize.height - source.minY()) / pictureSize.height * th;
-  engine::Rect d = dest;
-  // A flip mirrors the picture inside its own box.
-  if (flipX) {
-    d.origin.x = pictureSize.width - dest.maxX();
-    std::swap(u0, u1);
-  }
-  if (flipY) {
-    d.origin.y = pictureSize.height - dest.maxY();
-    std::swap(vTop, vBottom);
-  }
-  const Vec2 corners[4] = {
-      {d.minX(), d.minY()}, {d.maxX(), d.minY()}, {d.maxX(), d.maxY()}, {d.minX(), d.maxY()}};
-  const SDL_FPoint uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-  quad(*tex, corners, uv, state.transform, modulate(255, 255, 255, 255, state));
+  const PictureQuad q =
+      pictureQuad(pictureSize, source, dest, flipX, flipY, static_cast<float>(tex->width),
+                  static_cast<float>(tex->height));
+  SDL_FPoint uv[4];
+  for (int i = 0; i < 4; ++i) uv[i] = {q.uv[i].x, q.uv[i].y};
+  quad(*tex, q.corners, uv, state.transform, modulate(255, 255, 255, 255, state));
 }
 
 void SdlRenderer::drawText(const std::string& text, const engine::LabelStyle& style,

@@ -15,13 +15,6 @@ namespace headless {
 std::string quote(const std::string& text) { return engine::quoteText(text); }
 
 namespace {
-const char* const kHostMethods[][2] = {
-    {"showInterstitial", "()V"},
-    {"showMore", "()V"},
-    {"PlayTextToSpeech", "(Ljava/lang/String;)V"},
-    {"StopTextToSpeech", "()V"},
-};
-
 std::filesystem::path makeTempDir() {
   std::random_device rd;
   const auto base = std::filesystem::temp_directory_path();
@@ -48,13 +41,9 @@ class HeadlessGame::Host : public engine::HostCalls {
     if (game_.options_.host) {
       return game_.options_.host->findStaticMethod(className, name, signature, out);
     }
-    for (const auto& m : kHostMethods) {
-      if (name == m[0] && signature == m[1]) {
-        out = {className, name, signature, nullptr};
-        return true;
-      }
-    }
-    return false;
+    if (!HostBridge::isHostMethod(className, name, signature)) return false;
+    out = {className, name, signature, nullptr};
+    return true;
   }
   void callStaticVoid(const engine::HostMethod& method,
                       const std::vector<std::string>& args) override {

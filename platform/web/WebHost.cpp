@@ -8,13 +8,6 @@
 namespace web {
 
 namespace {
-const char* const kMethods[][2] = {
-    {"showInterstitial", "()V"},
-    {"showMore", "()V"},
-    {"PlayTextToSpeech", "(Ljava/lang/String;)V"},
-    {"StopTextToSpeech", "()V"},
-};
-
 // About as long as it would take to say it.
 double captionSeconds(const std::string& text) {
   return std::max(3.0, 0.07 * static_cast<double>(text.size()));
@@ -23,14 +16,9 @@ double captionSeconds(const std::string& text) {
 
 bool WebHost::findStaticMethod(const std::string& className, const std::string& name,
                                const std::string& signature, engine::HostMethod& out) {
-  if (className != HostBridge::kHostClass) return false;
-  for (const auto& m : kMethods) {
-    if (name == m[0] && signature == m[1]) {
-      out = {className, name, signature, nullptr};
-      return true;
-    }
-  }
-  return false;
+  if (!HostBridge::isHostMethod(className, name, signature)) return false;
+  out = {className, name, signature, nullptr};
+  return true;
 }
 
 void WebHost::callStaticVoid(const engine::HostMethod& method,

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/common/Canvas.h"
+#include "platform/common/PictureQuad.h"
 #include "platform/common/Placeholder.h"
 #include "platform/web/WebJs.h"
 
@@ -195,24 +196,10 @@ void WebRenderer::drawPicture(const std::string& name, const engine::Size& pictu
   if (state.opacity <= 0 || pictureSize.width <= 0 || pictureSize.height <= 0) return;
   const Picture* pic = picture(name, pictureSize);
   if (!pic) return;
-  const float tw = static_cast<float>(pic->width), th = static_cast<float>(pic->height);
-  float u0 = source.minX() / pictureSize.width * tw, u1 = source.maxX() / pictureSize.width * tw;
-  float vTop = (pictureSize.height - source.maxY()) / pictureSize.height * th;
-  float vBottom = (pictureSize.height - source.minY()) / pictureSize.height * th;
-  engine::Rect d = dest;
-  // A flip mirrors the picture inside its own box.
-  if (flipX) {
-    d.origin.x = pictureSize.width - dest.maxX();
-    std::swap(u0, u1);
-  }
-  if (flipY) {
-    d.origin.y = pictureSize.height - dest.maxY();
-    std::swap(vTop, vBottom);
-  }
-  const Vec2 corners[4] = {
-      {d.minX(), d.minY()}, {d.maxX(), d.minY()}, {d.maxX(), d.maxY()}, {d.minX(), d.maxY()}};
-  const Vec2 uv[4] = {{u0, vBottom}, {u1, vBottom}, {u1, vTop}, {u0, vTop}};
-  quad(*pic, corners, uv, state.transform, state.tint.r, state.tint.g, state.tint.b,
+  const desktop::PictureQuad q =
+      desktop::pictureQuad(pictureSize, source, dest, flipX, flipY, static_cast<float>(pic->width),
+                           static_cast<float>(pic->height));
+  quad(*pic, q.corners, q.uv, state.transform, state.tint.r, state.tint.g, state.tint.b,
        byte(255.0f * state.opacity), true);
 }
 
