@@ -15,10 +15,12 @@ class Node;
 
 namespace screenkit {
 
-// createScene() of every screen: a new scene holding one new layer of the screen's class.
+// createScene() of every screen: a new scene holding one new layer of the screen's class, named
+// as the screen names itself (its kScreenName, the name of its row in the screen table).
 template <class Screen>
 engine::Scene* sceneWith() {
   engine::Scene* scene = engine::Scene::create();
+  scene->setScreenName(Screen::kScreenName);
   if (Screen* layer = engine::createAndInit<Screen>()) scene->addChild(layer);
   return scene;
 }

@@ -38,7 +38,8 @@ bool ActivityScene::init() {
   // 8. The baby-care scenes name their own level.
   if (params_.setsWhichLevel) whichLevel = params_.level;
   // 9. The overlay, its corner buttons and its height.
-  overlay = setting_penal::create();
+  overlay = setting_penal::create(params_);
+  overlay->onIntroClosed = [this] { onIntroClosed(); };
   overlay->moreAppsButton->setPosition(974 * scaleX + static_cast<float>(i5_Width),
                                        params_.cornerButtonY * scaleY);
   overlay->backButton->setPosition(50 * scaleX - static_cast<float>(i5_Width),

@@ -7,8 +7,8 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
+#include "game/app/ScreenTable.h"
 #include "game/app/TextToSpeechController.h"
-#include "game/menus/SceneRoutes.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 
@@ -173,7 +173,7 @@ void MainScreen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   log().writef("Vec2(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
 }
 
-void MainScreen::func_RedirectToLevel() { director().replaceScene(SceneRoutes::levelMap()); }
+void MainScreen::func_RedirectToLevel() { director().replaceScene(screens::levelMap()); }
 
 void MainScreen::onKeyReleased(int keyCode, Event*) {
   if (keyCode != keys::kBack) return;

@@ -7,10 +7,9 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
+#include "game/app/ScreenTable.h"
 #include "game/app/TextToSpeechController.h"
-#include "game/frame/ActivityScene.h"
-#include "game/menus/ExitPopoupView.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/overlay/ExitPopoupView.h"
 
 using namespace engine;
 
@@ -42,7 +41,9 @@ Action* blinkForever() {
 }
 }  // namespace
 
-setting_penal* setting_penal::create() { return createAndInit<setting_penal>(); }
+setting_penal* setting_penal::create(const FrameParams& row) {
+  return createAndInit<setting_penal>(row);
+}
 
 bool setting_penal::init() {
   if (!Layer::init()) return false;
@@ -87,7 +88,7 @@ bool setting_penal::init() {
       sprite(introPopup, "loading_LandScape_background.png", 512, 384, scaleX, 1.5f * scaleY);
   introBoard = sprite(introPopup, "EBView_Popup.png", 689, 367, scaleX, scaleY);
   introPlayButton = sprite(introPopup, "EBView_PopupButton.png", 690, 171, scaleX, scaleY);
-  const bool large = whichLevel == 5 || whichLevel == 6;
+  const bool large = row_.largeIntro;
   introLabel = Label::createWithTTF(
       "Help the parents in keeping the nest clean and bring the baby out of the egg.",
       "CARTOONIST_KOOKY.TTF", 30, large ? Size(404, 300) : Size(346, 200), TextHAlignment::Center,
@@ -138,10 +139,9 @@ void setting_penal::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     isStartpop = false;
     introPopup->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.5f, 0.0f),
                                            DelayTime::create(1.0f), CallFunc::create([this] {
-                                             if (whichLevel != 13) return;
-                                             if (auto* scene =
-                                                     dynamic_cast<ActivityScene*>(getParent()))
-                                               scene->onIntroClosed();
+                                             if (row_.startsOnIntroClose && onIntroClosed) {
+                                               onIntroClosed();
+                                             }
                                            })));
     return;
   }
@@ -156,9 +156,9 @@ void setting_penal::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
                                     ScaleTo::create(0.2f, scaleX, scaleY)));
       completionChoice = i + 1;
       if (completionChoice == 1) {
-        if (Scene* next = SceneRoutes::replayScene(whichLevel)) director().replaceScene(next);
+        if (Scene* next = screens::replayScene(row_.level)) director().replaceScene(next);
       } else if (completionChoice == 2) {
-        director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+        director().replaceSceneWithFade(screens::levelMap(), 0.5f);
       } else {
         HostBridge::showMore();
       }
@@ -199,7 +199,7 @@ ExitPopoupView* setting_penal::exitPrompt() const {
 
 void setting_penal::Level_page() {
   if (exitPrompt()) return;
-  ExitPopoupView* prompt = ExitPopoupView::create();
+  ExitPopoupView* prompt = ExitPopoupView::create(row_);
   if (!prompt) return;
   addChild(prompt, 500);
   isExitShow = true;

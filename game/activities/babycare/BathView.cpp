@@ -5,7 +5,6 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -54,7 +53,7 @@ constexpr Vec2 kFromTool{50, -50};
 
 }  // namespace
 
-FrameParams BathView::sceneParams() { return frameRow("BathView"); }
+FrameParams BathView::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* BathView::createScene() { return screenkit::sceneWith<BathView>(); }
 

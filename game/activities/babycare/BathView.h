@@ -25,6 +25,7 @@ class ParticleSystem;
 
 class BathView : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "BathView";
   static constexpr int kFeathers = 8;
   static constexpr int kFoams = 21;
   static constexpr int kDrops = 17;

@@ -6,7 +6,7 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/Particle.h"
 
 using namespace engine;
@@ -79,7 +79,7 @@ void LevelScreen_BabyCare::onTouchesBegan(const std::vector<Touch*>& touches, Ev
   if (levelMapButton->getBoundingBox().containsPoint(p)) {
     audio().playEffect("btnClick.mp3", false, 1.0f, 0.0f, 1.0f);
     levelMapButton->runAction(pressPulse());
-    director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+    director().replaceSceneWithFade(screens::levelMap(), 0.5f);
     return;
   }
   for (int i = 0; i < 4; ++i) {
@@ -103,7 +103,7 @@ void LevelScreen_BabyCare::onTouchesEnded(const std::vector<Touch*>& touches, Ev
 }
 
 void LevelScreen_BabyCare::redirToLvl() {
-  if (Scene* next = SceneRoutes::babyCareScene(selectedActivity)) {
+  if (Scene* next = screens::babyCareScene(selectedActivity)) {
     director().replaceSceneWithFade(next, 0.5f);
   }
 }
@@ -115,7 +115,7 @@ void LevelScreen_BabyCare::onKeyReleased(int keyCode, Event*) {
   audio().stopAllEffects();
   unscheduleUpdate();
   unscheduleAllCallbacks();
-  director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+  director().replaceSceneWithFade(screens::levelMap(), 0.5f);
 }
 
 void LevelScreen_BabyCare::update(float) {}

@@ -6,12 +6,11 @@
 #include "engine/effects/SkeletonNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams DancingView::sceneParams() { return frameRow("DancingView"); }
+FrameParams DancingView::sceneParams() { return screens::frameRow(kScreenName); }
 
 ItemPanelTable DancingView::panelTable() {
   ItemPanelTable t;

@@ -8,12 +8,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams Dressup::sceneParams() { return frameRow("Dressup"); }
+FrameParams Dressup::sceneParams() { return screens::frameRow(kScreenName); }
 
 ItemPanelTable Dressup::panelTable(float scaleAvg) {
   ItemPanelTable t;

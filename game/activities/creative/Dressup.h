@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "game/activities/creative/ItemPanel.h"
 #include "game/frame/ActivityScene.h"
+#include "game/overlay/ItemPanel.h"
 
 namespace engine {
 class Sprite;
@@ -18,6 +18,7 @@ class Label;
 
 class Dressup : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "Dressup";
   static constexpr int kBirds = 2;  // 1: the male bird, 2: the female bird
   static constexpr int kItems = 8;
   static constexpr float kRaise = 80;

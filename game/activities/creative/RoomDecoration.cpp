@@ -5,12 +5,11 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams RoomDecoration::sceneParams() { return frameRow("RoomDecoration"); }
+FrameParams RoomDecoration::sceneParams() { return screens::frameRow(kScreenName); }
 
 ItemPanelTable RoomDecoration::panelTable(float scaleAvg) {
   ItemPanelTable t;

@@ -7,8 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "game/activities/creative/ItemPanel.h"
 #include "game/frame/ActivityScene.h"
+#include "game/overlay/ItemPanel.h"
 
 namespace engine {
 class Sprite;
@@ -16,6 +16,7 @@ class Sprite;
 
 class RoomDecoration : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "RoomDecoration";
   static constexpr int kCategories = 8;
   static constexpr int kItems = 5;
   // The whole room sits this much higher than designed, the panel included.

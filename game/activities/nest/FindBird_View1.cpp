@@ -7,7 +7,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/nest/FindBird_View2.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 
@@ -19,7 +18,7 @@ namespace {
 constexpr float kRaise = 70;
 }  // namespace
 
-FrameParams FindBird_View1::sceneParams() { return frameRow("FindBird_View1"); }
+FrameParams FindBird_View1::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* FindBird_View1::createScene() { return screenkit::sceneWith<FindBird_View1>(); }
 

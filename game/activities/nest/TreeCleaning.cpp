@@ -4,7 +4,6 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
 
@@ -28,7 +27,7 @@ bool isRubbingTool(int tool) { return tool >= 2 && tool <= 4; }
 
 }  // namespace
 
-FrameParams TreeCleaning::sceneParams() { return frameRow("TreeCleaning"); }
+FrameParams TreeCleaning::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* TreeCleaning::createScene() { return screenkit::sceneWith<TreeCleaning>(); }
 

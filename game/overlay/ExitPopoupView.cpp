@@ -1,4 +1,4 @@
-#include "game/menus/ExitPopoupView.h"
+#include "game/overlay/ExitPopoupView.h"
 
 #include "engine/actions/Action.h"
 #include "engine/base/Runtime.h"
@@ -6,11 +6,13 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 
 using namespace engine;
 
-ExitPopoupView* ExitPopoupView::create() { return createAndInit<ExitPopoupView>(); }
+ExitPopoupView* ExitPopoupView::create(const FrameParams& row) {
+  return createAndInit<ExitPopoupView>(row);
+}
 
 bool ExitPopoupView::init() {
   if (!Layer::init()) return false;
@@ -27,9 +29,9 @@ bool ExitPopoupView::init() {
 
   exitContainer = Layer::create();
   addChild(exitContainer, 10);
-  // Level 2's prompt sits lower on the screen.
-  const bool lower = whichLevel == 2;
-  const float down = lower ? 70.0f : 0.0f;
+  // The tree-cleaning scene's prompt sits lower on the screen.
+  const float down = row_.exitPromptDown;
+  const bool lower = down > 0;
   auto sprite = [this](const char* picture, float x, float y, float s) {
     Sprite* sp = Sprite::create(picture);
     sp->setPosition(x, y);
@@ -68,8 +70,9 @@ void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event* e
         Sequence::create(press(exitYesButton), CallFunc::create([this] { removeFromParent(); })));
     isExitShow = false;
     if (event) event->stopPropagation();
-    director().replaceScene(whichLevel >= 10 && whichLevel <= 13 ? SceneRoutes::babyCareMenu()
-                                                                 : SceneRoutes::levelMap());
+    director().replaceScene(row_.exitTo == FrameParams::ExitTo::BabyCareMenu
+                                ? screens::babyCareMenu()
+                                : screens::levelMap());
   } else if (exitNoButton->getBoundingBox().containsPoint(p) && isExitShow) {
     exitNoButton->runAction(
         Sequence::create(press(exitNoButton), CallFunc::create([this] { removeFromParent(); })));
