@@ -23,7 +23,7 @@ using nlohmann::json;
 
 // A settings file is a handful of keys; anything much larger is not one of ours, and refusing it
 // keeps a stray huge file from being read into memory.
-constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
+constexpr off_t kMaxFileSize = off_t{4} * 1024 * 1024;
 // Our own files nest one level deep. Values kept for other writers may nest a little, but a file
 // nested deeper than this is treated as damaged (saving it again would recurse that deep).
 constexpr int kMaxDepth = 64;

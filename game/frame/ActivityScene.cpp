@@ -99,7 +99,7 @@ void ActivityScene::applyCompletionInterstitialRule() {
   if (cntAds % 2 == 0) HostBridge::showInterstitial();
 }
 
-void ActivityScene::showCompletionPopup(float delay, std::function<void()> extra) {
+void ActivityScene::showCompletionPopup(float delay, const std::function<void()>& extra) {
   const bool rule = params_.completionInterstitial;
   overlay->completionPopup->runAction(Sequence::create(
       DelayTime::create(delay), ScaleTo::create(0.5f, 1.0f), CallFunc::create([rule, extra] {

@@ -48,7 +48,7 @@ class ActivityScene : public engine::Layer {
 
   // Shows the overlay's completion popup after `delay`: a 0.5 s scale to 1 and then the callback
   // (which applies the completion interstitial rule where the scene's table entry says so).
-  void showCompletionPopup(float delay, std::function<void()> extra = {});
+  void showCompletionPopup(float delay, const std::function<void()>& extra = {});
   // Every second completion that reaches the rule shows an interstitial (never on the first
   // launch ever).
   static void applyCompletionInterstitialRule();
