@@ -55,7 +55,7 @@ bool ActivityScene::init() {
           TextToSpeechController::text_To_Speech(text, strVocalLang);
         })));
   }
-  // 11.
+  // 11. The overlay joins the layer at the z its row gives.
   addChild(overlay, params_.overlayZ);
   // 12. Particle and hint layers.
   particleLayer = Particle::create();
@@ -66,15 +66,15 @@ bool ActivityScene::init() {
   }
   // 13. The scene's own content.
   buildContent();
-  // 14.
+  // 14. The advertising cache rule, a second after entry.
   if (params_.cacheAds != FrameParams::CacheAds::None) {
     scheduleOnce([this](float) { func_CacheAds(); }, 1.0f, "func_CacheAds");
   }
   // 15. Touches.
   screenkit::listenForTouches(this);
-  // 16.
+  // 16. The per-frame update.
   scheduleUpdate();
-  // 17.
+  // 17. Touches back on where the row says so.
   if (params_.touchOnAtEnd) TouchOn();
   return true;
 }
