@@ -75,6 +75,15 @@ public final class GameNative {
   /** The engine's log lines since the last call, each ending in a newline. */
   public static native String drainLog();
 
+  /**
+   * The game's sound, for the host's audio thread (an audio track's write loop): fills {@code
+   * frames} with the music and effects playing now, as 16-bit stereo samples at 44,100 Hz,
+   * interleaved left and right, so its length must be even. Never waits for a frame in progress.
+   * Silence while the game is not running (one log line, until the next start) and in the
+   * background.
+   */
+  public static native void audio(short[] frames);
+
   /** Ends the game, saves its settings and releases everything; start may be called again. */
   public static native void stop();
 }
