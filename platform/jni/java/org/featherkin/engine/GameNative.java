@@ -67,8 +67,9 @@ public final class GameNative {
 
   /**
    * The trace lines written since the last call, each ending in a newline: "TIME KIND DETAILS",
-   * as featherkin-sim prints them. The kinds "music" and "effect" say what to play; "end" says
-   * the game has ended (call {@link #stop}).
+   * as featherkin-sim prints them. The kinds "music" and "effect" say what the game asked of its
+   * sound (for QA: the module plays it, see {@link #audio}); "end" says the game has ended (call
+   * {@link #stop}).
    */
   public static native String drainTrace();
 
