@@ -13,7 +13,7 @@ import org.featherkin.engine.GameNative;
 // loudness with the trace lines that came before it. check() then holds the sound to the trace:
 // each effect heard within one buffer of its `effect play` line, gone after its `stop`, and
 // nothing at all in the background.
-final class Listener implements JavaHost.Driver {
+final class Listener extends JavaHost.Direct {
   static final int BUFFER = 735;
   // The music plays at volume 0.05: below this it is all that is heard. An effect starts far
   // above.
@@ -65,16 +65,6 @@ final class Listener implements JavaHost.Driver {
   }
 
   @Override
-  public void touch(int phase, int id, float x, float y) {
-    GameNative.touch(phase, id, x, y);
-  }
-
-  @Override
-  public void backKey() {
-    GameNative.backKey();
-  }
-
-  @Override
   public void background() {
     GameNative.background();
     collect();
@@ -84,16 +74,6 @@ final class Listener implements JavaHost.Driver {
   public void foreground() {
     GameNative.foreground();
     collect();
-  }
-
-  @Override
-  public void globals() {
-    GameNative.traceGlobals();
-  }
-
-  @Override
-  public boolean scene(String name) {
-    return GameNative.startScene(name);
   }
 
   private double loudest(int from, int to) {
