@@ -173,8 +173,7 @@ final class JavaHost {
       case "snap":
         break;
       case "scene":
-        if (!d.scene(c.text))
-          throw new Unplayable("script:" + c.line + ": no screen " + c.text);
+        if (!d.scene(c.text)) throw new Unplayable("script:" + c.line + ": no screen " + c.text);
         d.frame();
         break;
       default:
