@@ -135,6 +135,8 @@ inline constexpr Numbered<Vec2, 3> kTrayPieces{{{{205, 99}, {253, 124}, {93, 24}
 inline constexpr Vec2 kBird{513, 431};
 // A shell piece can be carried only at exactly this opacity (reached 0.8 s after the crack).
 inline constexpr int kPieceMovable = 253;
+// Marks the fade that makes the shell pieces movable.
+inline constexpr int kPieceFadeTag = 253;
 
 // One leg of a spider's crawl: a move to a point or a turn to an angle, over some seconds.
 struct Crawl {

@@ -200,8 +200,8 @@ TEST(ExitPrompt, NoResumesThePlay) {
   a->played.clear();
   game.tap(874, 243);
   EXPECT_EQ(a->overlay->exitPrompt(), nullptr);
-  // The tap on "no" was the prompt's alone; only its release reached the play.
-  EXPECT_EQ(a->played, (std::vector<std::string>{"ended 874 243"}));
+  // The tap on "no" was the prompt's alone, its release included.
+  EXPECT_TRUE(a->played.empty());
   EXPECT_FALSE(isExitShow);
   EXPECT_FALSE(game.runtime().settings().getBool("rectads"));
   a->played.clear();

@@ -221,9 +221,13 @@ TEST(TreeCleaning, NoPlayWhileTheIntroIsUpOrTheExitPromptIsOpen) {
   EXPECT_EQ(s->posLogIndex, index);
   EXPECT_EQ(positionLogLines(game), logged);
   EXPECT_TRUE(s->isDragging);
-  // No: the play goes on. The tap's end is the first the scene sees: the brush goes home.
+  // No: the play goes on. The tap on "no" is the prompt's to its end, so the brush, whose drag
+  // ended unseen, is still in play until the next touch ends: then it goes home.
   tapNode(game, s->overlay->exitPrompt()->exitNoButton);
   ASSERT_FALSE(isExitShow);
+  EXPECT_TRUE(s->isDragging);
+  EXPECT_EQ(s->posLogIndex, index);
+  game.tap(300, 600);
   EXPECT_FALSE(s->isDragging);
   pickTool(game, s);
   move(game, s, p);
