@@ -387,6 +387,33 @@ TEST(TreeCleaning, RubbishLetGoOutsideTheBinGoesBackInOneSecond) {
   EXPECT_EQ(s->rubbishInBin, 1);
 }
 
+// Caught again while it goes back, an item stops going back: it follows the finger and, dropped
+// into the bin, is counted once and stays in the bin.
+TEST(TreeCleaning, RubbishCaughtOnItsWayBackFollowsTheFingerAndStaysInTheBin) {
+  Game game(later());
+  TreeCleaning* s = toBin(game);
+  Sprite* item = s->rubbishSprites[4];
+  down(game, s, s->rubbishPos[4]);
+  move(game, s, {500, 400});
+  up(game, s, {500, 400});
+  game.wait(0.5);
+  const Vec2 halfway = item->getPosition();
+  ASSERT_NE(halfway, s->rubbishPos[4]);
+  ASSERT_NE(halfway, Vec2(500, 400));
+  down(game, s, halfway);
+  ASSERT_EQ(s->selectedRubbish, 4);
+  move(game, s, {520, 420});
+  game.wait(0.1);
+  EXPECT_EQ(item->getPosition(), Vec2(520, 420));
+  const Vec2 mouth = s->binProbe->getPosition();
+  move(game, s, mouth);
+  up(game, s, mouth);
+  game.wait(2.0);
+  EXPECT_EQ(s->rubbishInBin, 1);
+  EXPECT_EQ(item->getPosition(), mouth - Vec2(0, 20));
+  EXPECT_EQ(item->getScale(), 0);
+}
+
 TEST(TreeCleaning, TheThirteenthDropCompletesOnce) {
   Game game(later());
   TreeCleaning* s = toBin(game);
