@@ -134,10 +134,6 @@ Vec2 ActivityScene::catchFlight(Node* node, Vec2 otherwise) {
   return home;
 }
 
-bool ActivityScene::isFlyingHome(const Node* node) {
-  return node->getActionByTag(kFlyHomeTag) != nullptr;
-}
-
 void ActivityScene::TouchOn() { director().getEventDispatcher().setEnabled(true); }
 void ActivityScene::TouchOff() { director().getEventDispatcher().setEnabled(false); }
 

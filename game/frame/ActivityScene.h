@@ -81,7 +81,6 @@ class ActivityScene : public engine::Layer {
   // so the next flight still ends there. Without a flight it gives `otherwise`.
   static void flyHome(engine::Node* node, float seconds, engine::Vec2 home);
   static engine::Vec2 catchFlight(engine::Node* node, engine::Vec2 otherwise);
-  static bool isFlyingHome(const engine::Node* node);
 
   // For the QA tools: a description of what is wrong with the play's own state (a counter out
   // of its range, say), or empty when all is well. Scenes with counters say what must hold.

@@ -314,8 +314,8 @@ void EggBreakView::takeUpTool(Vec2 p) {
 }
 
 void EggBreakView::takeUpLitter(Vec2 p) {
-  // Litter already dropped into the basket (its marker spent) stays there.
-  // One piece of litter is held at a time: the one taken now.
+  // Litter already dropped into the basket (its marker spent) stays there. One piece of litter
+  // is held at a time: the one taken now.
   heldLeaf = heldFeather = 0;
   auto take = [&](auto& items, auto& markers, int& held) {
     for (int i = 1; i <= items.size(); ++i) {
@@ -358,9 +358,8 @@ void EggBreakView::tapEgg(Vec2 p) {
 void EggBreakView::pickPiece(Vec2 p) {
   for (int i = 2; i <= shellPieces.size(); ++i) {
     Sprite* piece = shellPieces[i];
-    // A piece on the tray is hidden and stays there.
-    // A piece can be moved once its fade has finished, 0.8 s after the egg was tapped (its
-    // opacity reaches the mark before the fade is over).
+    // A piece on the tray is hidden and stays there; the others can be moved once their fade
+    // has finished, 0.8 s after the egg was tapped (the opacity mark is reached earlier).
     if (!piece->isVisible() || piece->getOpacity() != kPieceMovable ||
         piece->getActionByTag(kPieceFadeTag) != nullptr ||
         !piece->getBoundingBox().containsPoint(p)) {
