@@ -5,6 +5,7 @@ FK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev
+  libmpg123-dev libvorbis-dev
   fonts-comic-neue fonts-quicksand fonts-dejavu-core
   default-jdk-headless
   espeak-ng xvfb

@@ -81,6 +81,7 @@ std::size_t EventDispatcher::pushOrdered(Node* root) {
 void EventDispatcher::forgetTouches() {
   touches_.clear();
   claims_.clear();
+  owners_.clear();
 }
 
 void EventDispatcher::cancelTouches(Node* root) {
@@ -96,6 +97,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
     t.location = t.previous = t.startLocation = location;
     touches_[id] = t;
     claims_.erase(id);
+    owners_.erase(id);
   } else {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;  // a touch that began while dispatch was off
@@ -106,8 +108,12 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
   Touch touch = touches_[id];
   if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) touches_.erase(id);
 
+  const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
   if (!enabled_) {
-    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) claims_.erase(id);
+    if (ends) {
+      claims_.erase(id);
+      owners_.erase(id);
+    }
     return;
   }
 
@@ -160,7 +166,21 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) claims_.erase(id);
   }
 
-  if (swallowed) return;
+  if (swallowed) {
+    if (ends) owners_.erase(id);
+    return;
+  }
+  // A touch owned by the listener that stopped its beginning: the rest of it is that
+  // listener's alone (kept here, since a callback may change the owners).
+  std::shared_ptr<TouchAllAtOnceListener> owner;
+  bool owned = false;
+  if (phase != TouchPhase::Began) {
+    if (auto o = owners_.find(id); o != owners_.end()) {
+      owner = o->second;
+      owned = true;
+      if (ends) owners_.erase(o);
+    }
+  }
   // The one-touch list handed to all-at-once listeners, kept for each depth of dispatch.
   if (touchLists_.size() <= depth_) touchLists_.resize(depth_ + 1);
   std::vector<Touch*>& list = touchLists_[depth_];
@@ -169,16 +189,27 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, int id, Vec2 location, Nod
     std::size_t& depth;
     ~Depth() { --depth; }
   } deeper{++depth_};
+  auto deliver = [&](TouchAllAtOnceListener& all) {
+    const auto& fn = phase == TouchPhase::Began   ? all.onTouchesBegan
+                     : phase == TouchPhase::Moved ? all.onTouchesMoved
+                     : phase == TouchPhase::Ended ? all.onTouchesEnded
+                                                  : all.onTouchesCancelled;
+    if (fn) fn(list, &event);
+  };
+  if (owned) {
+    if (owner->alive && owner->enabled && owner->node && owner->node->isRunning()) deliver(*owner);
+    return;
+  }
   for (std::size_t i = base; i < end; ++i) {
     auto all = std::dynamic_pointer_cast<TouchAllAtOnceListener>(ordered_[i]);
     if (!all || !all->enabled || !all->alive || !enabled_) continue;
-    const auto& fn = phase == TouchPhase::Began   ? all->onTouchesBegan
-                     : phase == TouchPhase::Moved ? all->onTouchesMoved
-                     : phase == TouchPhase::Ended ? all->onTouchesEnded
-                                                  : all->onTouchesCancelled;
-    if (fn) fn(list, &event);
-    // A listener that has answered the touch for good (a dialog's button) ends its journey.
-    if (event.stopped) break;
+    deliver(*all);
+    // A listener that has answered the touch for good (a dialog's button) ends its journey and
+    // keeps the rest of it.
+    if (event.stopped) {
+      if (phase == TouchPhase::Began) owners_[id] = all;
+      break;
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 // drawing order as their priority: the front-most node hears first. One-by-one listeners (push
 // buttons, scroll views) claim a touch when it begins and then receive its moves and its end; a
 // claim that swallows keeps the touch from the all-at-once listeners. All-at-once listeners get
-// every remaining touch list and never swallow. One global switch turns all dispatch on or off.
+// every remaining touch list and never swallow; one that stops a touch's beginning (a dialog
+// that answers it) owns that touch: its moves and its end go to that listener alone, and to no
+// one once it has gone. One global switch turns all dispatch on or off.
 #pragma once
 
 #include <cstddef>
@@ -110,6 +112,8 @@ class EventDispatcher {
   std::map<int, Touch> touches_;
   // Which one-by-one listeners claimed each touch, in dispatch order.
   std::map<int, std::vector<std::shared_ptr<TouchOneByOneListener>>> claims_;
+  // The all-at-once listener that stopped each touch's beginning, which hears the rest of it.
+  std::map<int, std::shared_ptr<TouchAllAtOnceListener>> owners_;
   std::uint64_t nextSerial_ = 1;
   bool enabled_ = true;
 };

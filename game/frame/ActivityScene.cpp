@@ -1,5 +1,7 @@
 #include "game/frame/ActivityScene.h"
 
+#include <algorithm>
+
 #include "engine/actions/Action.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Label.h"
@@ -84,6 +86,54 @@ void ActivityScene::onTouchesMoved(const std::vector<Touch*>&, Event*) {}
 void ActivityScene::onTouchesEnded(const std::vector<Touch*>&, Event*) {}
 void ActivityScene::onKeyReleased(int, Event*) {}
 void ActivityScene::update(float) {}
+
+unsigned ActivityScene::playLoopedEffect(const std::string& file) {
+  const unsigned id = audio().playEffect(file, true, 1.0f, 0.0f, 1.0f);
+  loops_.push_back(id);
+  return id;
+}
+
+std::vector<unsigned> ActivityScene::loopsStillPlaying() const {
+  const std::vector<unsigned> active = audio().activeEffects();
+  std::vector<unsigned> still;
+  for (unsigned id : loops_) {
+    if (std::find(active.begin(), active.end(), id) != active.end()) still.push_back(id);
+  }
+  return still;
+}
+
+void ActivityScene::onExit() {
+  // The timers that would have stopped a loop die with the scene: stop what still plays.
+  for (unsigned id : loopsStillPlaying()) audio().stopEffect(id);
+  loops_.clear();
+  Layer::onExit();
+}
+
+namespace {
+constexpr int kFlyHomeTag = 0x486f6d65;  // marks the move that takes a piece home
+
+class FlyHome : public MoveTo {
+ public:
+  using MoveTo::MoveTo;
+  Vec2 home() const { return to_; }
+};
+}  // namespace
+
+void ActivityScene::flyHome(Node* node, float seconds, Vec2 home) {
+  node->stopActionByTag(kFlyHomeTag);
+  auto* move = new FlyHome(seconds, home);
+  move->autorelease();
+  move->setTag(kFlyHomeTag);
+  node->runAction(move);
+}
+
+Vec2 ActivityScene::catchFlight(Node* node, Vec2 otherwise) {
+  Action* a = node->getActionByTag(kFlyHomeTag);
+  if (!a) return otherwise;
+  const Vec2 home = static_cast<FlyHome*>(a)->home();
+  node->stopAction(a);
+  return home;
+}
 
 void ActivityScene::TouchOn() { director().getEventDispatcher().setEnabled(true); }
 void ActivityScene::TouchOff() { director().getEventDispatcher().setEnabled(false); }

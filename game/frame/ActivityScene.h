@@ -55,6 +55,19 @@ class ActivityScene : public engine::Layer {
 
   const FrameParams& frameParams() const { return params_; }
 
+  // Starts a looped effect that belongs to this scene: whatever is still looping when the scene
+  // is left, by any route, stops with it (the menus' shared music is no scene's).
+  unsigned playLoopedEffect(const std::string& file);
+  // The scene's looped effects that still play.
+  std::vector<unsigned> loopsStillPlaying() const;
+  void onExit() override;
+
+  // A piece let go flies home with a move that flyHome() marks; taken again in flight,
+  // catchFlight() stops the flight (so the piece follows the finger) and gives where home is,
+  // so the next flight still ends there. Without a flight it gives `otherwise`.
+  static void flyHome(engine::Node* node, float seconds, engine::Vec2 home);
+  static engine::Vec2 catchFlight(engine::Node* node, engine::Vec2 otherwise);
+
   // For the QA tools: a description of what is wrong with the play's own state (a counter out
   // of its range, say), or empty when all is well. Scenes with counters say what must hold.
   virtual std::string playStateProblem() const { return {}; }
@@ -70,4 +83,5 @@ class ActivityScene : public engine::Layer {
 
  private:
   FrameParams params_;
+  std::vector<unsigned> loops_;
 };

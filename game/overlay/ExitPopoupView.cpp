@@ -69,6 +69,7 @@ void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event* e
     exitYesButton->runAction(
         Sequence::create(press(exitYesButton), CallFunc::create([this] { removeFromParent(); })));
     isExitShow = false;
+    // The touch is the prompt's to its end (the next scene forgets it anyway).
     if (event) event->stopPropagation();
     director().replaceScene(row_.exitTo == FrameParams::ExitTo::BabyCareMenu
                                 ? screens::babyCareMenu()
@@ -76,7 +77,8 @@ void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event* e
   } else if (exitNoButton->getBoundingBox().containsPoint(p) && isExitShow) {
     exitNoButton->runAction(
         Sequence::create(press(exitNoButton), CallFunc::create([this] { removeFromParent(); })));
-    // The tap that closed the prompt is the prompt's: the play beneath must not take it too.
+    // The tap that closed the prompt is the prompt's for its whole life: neither its beginning
+    // nor its moves and end (which come once the prompt has gone) reach the play beneath.
     if (event) event->stopPropagation();
     answerNo();
   }

@@ -8,6 +8,10 @@
 
 using namespace engine;
 
+namespace {
+constexpr int kItemPulseTag = 0x50756c73;  // marks the pulse of a picked item
+}  // namespace
+
 void ItemPanel::setUp(Node* layer, ItemPanelTable table, float scaleX, float scaleY, float scaleAvg,
                       ApplyItem apply) {
   layer_ = layer;
@@ -154,7 +158,10 @@ void ItemPanel::flip(int step) {
   playOnce("btnClick.mp3");
   whichpage += step;
   if (table_.logPage) log().writef("value of whichpage is-->%d", whichpage);
-  for (Sprite* s : allPagedNodes()) s->setScale(0);
+  for (Sprite* s : allPagedNodes()) {
+    if (table_.mainPerPage == 0) s->stopActionByTag(kItemPulseTag);
+    s->setScale(0);
+  }
   // A page flip shows the page at scale 1, whatever scale the buttons first had.
   for (Sprite* s : pagedNodes(whichpage)) s->setScale(1);
   prevArrow->setOpacity(whichpage > 1 ? 255 : 150);
@@ -169,6 +176,13 @@ void ItemPanel::showItemPage(int n, int page, float scale) {
   for (int k : pages[static_cast<size_t>(page - 1)]) {
     itemButtons[static_cast<size_t>(n)][static_cast<size_t>(k)]->setScale(scale);
   }
+}
+
+void ItemPanel::pulseItem(Sprite* button) const {
+  Action* pulse =
+      Sequence::create(ScaleTo::create(0.5f, 1.1f * scaleAvg_), ScaleTo::create(0.5f, scaleAvg_));
+  pulse->setTag(kItemPulseTag);
+  button->runAction(pulse);
 }
 
 // --- Taps ----------------------------------------------------------------------------------

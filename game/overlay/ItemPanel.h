@@ -99,6 +99,9 @@ class ItemPanel {
   bool tapArrows(engine::Vec2 p);
   bool tapClose(engine::Vec2 p);
   bool tapItems(engine::Vec2 p);
+  // The pulse of an item that was picked: it grows and settles back in 1 s. A page flip ends
+  // the pulses, so that only the new page's items show and take taps.
+  void pulseItem(engine::Sprite* button) const;
 
   // Opens the category `whichbutton`; closes the open one.
   void func_openPanel();

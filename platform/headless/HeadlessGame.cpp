@@ -93,8 +93,11 @@ HeadlessGame::HeadlessGame(Options options, TraceSink sink)
   }
   host_ = std::make_unique<Host>(*this);
   observers_ = std::make_unique<Observers>(*this);
-  runtime_ = std::make_unique<engine::Runtime>(std::make_unique<engine::SilentAudioBackend>(),
-                                               settingsPath_.string(), host_.get(), options_.seed);
+  std::unique_ptr<engine::AudioBackend> audio;
+  if (options_.audio) audio = options_.audio();
+  if (!audio) audio = std::make_unique<engine::SilentAudioBackend>();
+  runtime_ = std::make_unique<engine::Runtime>(std::move(audio), settingsPath_.string(),
+                                               host_.get(), options_.seed);
   runtime_->loadCatalog(options_.assetDir.empty() ? engine::assetDirectory() : options_.assetDir);
   engine::SettingsStore& s = runtime_->settings();
   if (options_.returning) s.setBool("isFirstTime", true);

@@ -41,6 +41,8 @@ struct Options {
   // A real host behind the stand-in (the phone's, through its native interface): lookups ask it,
   // and each call is traced as usual and then made there. Null: the stand-in alone.
   engine::HostCalls* host = nullptr;
+  // Makes the audio engine's back end (the phone's mixer); empty: silent.
+  std::function<std::unique_ptr<engine::AudioBackend>()> audio;
 };
 
 // One host call as the stand-in host saw it.

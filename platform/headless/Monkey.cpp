@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -91,6 +92,14 @@ void InvariantChecker::onTraceLine(const std::string& line) {
     traceProblem_ = Violation{"trace time went back", line};
   }
   lastTraceTime_ = static_cast<double>(t) / 1000.0;
+  // "effect play "FILE" loop=1 id=N": a looped effect, maybe the running activity's.
+  static const std::string kLooped = " loop=1 id=";
+  const std::size_t at = line.rfind(kLooped);
+  if (screenIsActivity_ && at != std::string::npos &&
+      line.find(" effect play ") != std::string::npos) {
+    tracedLoops_.push_back(
+        static_cast<unsigned>(std::strtoul(line.c_str() + at + kLooped.size(), nullptr, 10)));
+  }
 }
 
 std::optional<Violation> InvariantChecker::check(HeadlessGame& game) {
@@ -126,10 +135,22 @@ std::optional<Violation> InvariantChecker::check(HeadlessGame& game) {
   }
 
   if (layer != screen_) {
+    // A looped effect that an activity started does not outlive it, whichever way it was left.
+    const std::vector<unsigned> playing = game.runtime().audio().activeEffects();
+    for (unsigned id : activityLoops_) {
+      if (std::find(playing.begin(), playing.end(), id) != playing.end()) {
+        return Violation{"looped effect outlived its activity",
+                         "id=" + std::to_string(id) + " of " + activityName_ + " still plays on " +
+                             game.runningSceneName() + " at " + timeText(now)};
+      }
+    }
+    activityLoops_.clear();
+    tracedLoops_.clear();
     screen_ = layer;
     completionUp_ = miniGameUp_ = false;
     completionShows_ = miniGameShows_ = 0;
   }
+  screenIsActivity_ = dynamic_cast<ActivityScene*>(layer) != nullptr;
   if (auto* activity = dynamic_cast<ActivityScene*>(layer)) {
     if (activity->overlay) {
       const bool up = activity->overlay->completionPopup->getScale() == 1.0f;
@@ -147,6 +168,15 @@ std::optional<Violation> InvariantChecker::check(HeadlessGame& game) {
       }
       miniGameUp_ = up;
     }
+    std::vector<unsigned> loops = activity->loopsStillPlaying();
+    loops.insert(loops.end(), tracedLoops_.begin(), tracedLoops_.end());
+    tracedLoops_.clear();
+    for (unsigned id : loops) {
+      if (std::find(activityLoops_.begin(), activityLoops_.end(), id) == activityLoops_.end()) {
+        activityLoops_.push_back(id);
+      }
+    }
+    activityName_ = game.runningSceneName();
     const std::string problem = activity->playStateProblem();
     if (!problem.empty()) {
       return Violation{"play state",

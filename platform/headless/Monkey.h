@@ -61,6 +61,13 @@ class InvariantChecker {
   int completionShows_ = 0;
   bool miniGameUp_ = false;
   int miniGameShows_ = 0;
+  // The looped effects the running activity has started, which must stop when it is left: those
+  // it keeps itself and those the trace shows started while it ran (taken as its own once the
+  // next check finds the same activity running).
+  std::vector<unsigned> activityLoops_;
+  std::vector<unsigned> tracedLoops_;
+  bool screenIsActivity_ = false;
+  std::string activityName_;
 };
 
 // A design-canvas point worth touching on the running screen: the centres of what it shows, in

@@ -6,6 +6,8 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "game/app/AppDelegate.h"
 #include "org_featherkin_engine_GameNative.h"
@@ -147,6 +149,23 @@ JNIEXPORT jstring JNICALL Java_org_featherkin_engine_GameNative_drainLog(JNIEnv*
   jstring out = nullptr;
   guarded("drainLog", [&] { out = javaString(env, game().drainLog(), "drainLog"); });
   return out;
+}
+
+JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_audio(JNIEnv* env, jclass,
+                                                                   jshortArray frames) {
+  static_assert(std::is_same_v<jshort, std::int16_t>);
+  guarded("audio", [&] {
+    if (!frames) {
+      game().refuse("audio", "frames is null");
+      return;
+    }
+    const jsize n = env->GetArrayLength(frames);
+    // The audio thread's own buffer, kept from pull to pull: no allocation once it has grown.
+    thread_local std::vector<jshort> buffer;
+    buffer.resize(static_cast<std::size_t>(n));
+    game().audio(buffer.data(), buffer.size());
+    env->SetShortArrayRegion(frames, 0, n, buffer.data());
+  });
 }
 
 JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_stop(JNIEnv*, jclass) {

@@ -1,5 +1,6 @@
 #include "platform/jni/GameSession.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -7,6 +8,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Scene.h"
+#include "platform/common/sound/Mixer.h"
+#include "platform/common/sound/SoundLibrary.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/SceneDirectory.h"
 
@@ -43,7 +46,7 @@ constexpr const char* kNotRunning = "the game is not running";
 std::string number(double v) { return engine::formatNumber(v); }
 }  // namespace
 
-GameSession::GameSession() {
+GameSession::GameSession() : mixer_(std::make_unique<sound::Mixer>()) {
   hostLog_.addSink([this](const std::string& line) { append(log_, line); });
 }
 
@@ -138,6 +141,15 @@ bool GameSession::start(const std::string& assetsDir, const std::string& setting
   options.keepTrace = false;
   host_ = std::move(host);
   options.host = host_.get();
+  // Sounds from the asset folder's sound files, decoded on the game's thread as it asks for
+  // them; what cannot be decoded is named in the log (not the trace, which stays the player's).
+  mixer_->reset();
+  auto library = std::make_shared<sound::SoundLibrary>(
+      (std::filesystem::path(assetsDir) / "sounds").string(),
+      [this](const std::string& line) { append(log_, line); });
+  options.audio = [this, library] {
+    return std::make_unique<sound::MixerBackend>(*mixer_, library);
+  };
   game_ = std::make_unique<headless::HeadlessGame>(
       options, [this](const std::string& line) { append(trace_, line); });
   engine::Log& log = game_->runtime().log();
@@ -152,6 +164,8 @@ bool GameSession::start(const std::string& assetsDir, const std::string& setting
     input_.clear();
     running_ = true;
   }
+  silenceNoted_ = false;
+  soundOn_ = true;
   return true;
 }
 
@@ -167,10 +181,31 @@ void GameSession::stop() {
     running_ = false;
     input_.clear();
   }
+  soundOn_ = false;
   // What the game writes while it is torn down (its last save) still reaches the trace and log.
   game_.reset();
   host_.reset();
   hostLog_.clear();
+  mixer_->reset();
+  silenceNoted_ = false;
+}
+
+void GameSession::audio(std::int16_t* samples, std::size_t count) {
+  if (count % 2 != 0) {
+    std::fill(samples, samples + count, std::int16_t{0});
+    refuse("audio", std::to_string(count) +
+                        " samples are not whole stereo frames (a left and a right sample each)");
+    return;
+  }
+  if (!soundOn_) {
+    std::fill(samples, samples + count, std::int16_t{0});
+    // An audio thread pulls all the time: one line says so, not one a pull.
+    if (!silenceNoted_.exchange(true)) {
+      refuse("audio", std::string(kNotRunning) + " (silence until it starts)");
+    }
+    return;
+  }
+  mixer_->mix(samples, count / 2);
 }
 
 void GameSession::frame(float seconds) {
@@ -244,6 +279,8 @@ void GameSession::background() {
     return;
   }
   game_->background();
+  // In the background nothing is heard, whatever the game asks for meanwhile.
+  mixer_->setSuspended(true);
 }
 
 void GameSession::foreground() {
@@ -253,6 +290,7 @@ void GameSession::foreground() {
     refuse("foreground", kNotRunning);
     return;
   }
+  mixer_->setSuspended(false);
   game_->foreground();
 }
 

@@ -3,7 +3,8 @@
 // interval), fed its touches, the back key and the background and foreground callbacks. It is the
 // headless game (the same recording audio and stand-in host records, the same trace) with the
 // host's clock and, when given, the host's real methods behind the stand-in, so the trace a host
-// drains is the one featherkin-sim prints for the same input.
+// drains is the one featherkin-sim prints for the same input. Its sound is mixed in the module,
+// for the host to pull.
 //
 // Every call is safe from any thread. The game itself runs on the thread that calls frame(): a
 // touch or back key is queued and reaches the game at the start of the next frame; start, stop,
@@ -31,6 +32,9 @@
 
 namespace headless {
 class HeadlessGame;
+}
+namespace sound {
+class Mixer;
 }
 
 namespace jnihost {
@@ -67,6 +71,13 @@ class GameSession {
   // Ends the game and releases it; start may be called again.
   void stop();
 
+  // The game's sound: fills `count` samples (stereo frames, left then right, 16-bit at 44,100
+  // Hz) with the music and effects playing now. Never waits for a frame, so an audio thread can
+  // pull while frames run elsewhere. Silence while the game is not running (refused with one log
+  // line until the next start) or is in the background; an odd count is refused (silence, one
+  // log line each time).
+  void audio(std::int16_t* samples, std::size_t count);
+
   // The trace lines (or log lines) written since the last call, each ending in a newline.
   std::string drainTrace();
   std::string drainLog();
@@ -99,6 +110,11 @@ class GameSession {
   Pending trace_;
   Pending log_;
   engine::Log hostLog_;
+
+  // The sound, mixed for whoever pulls it; it outlives every game, as the pulls may go on.
+  std::unique_ptr<sound::Mixer> mixer_;
+  std::atomic<bool> soundOn_{false};
+  std::atomic<bool> silenceNoted_{false};
 
   // The game, held by one call at a time.
   std::mutex gameMutex_;

@@ -197,6 +197,7 @@ void FeedView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     if (glassIsFull()) {
       hideHint();
       tapSound();
+      catchFlight(glass, {});
       isGlassDragged = true;
       isDragging = true;
     }
@@ -209,8 +210,8 @@ void FeedView::takePiece(Vec2 p) {
   if (foodKind == kSolidFoods) {
     if (food6Pile->getBoundingBox().containsPoint(p)) {
       // A pile taken while it is still being poured stops growing: what is eaten is gone.
+      dragStart = catchFlight(food6Pile, food6Pile->getPosition());
       food6Pile->stopAllActions();
-      dragStart = food6Pile->getPosition();
       food6Pile->setScale(0.5f * scaleX, 0.5f * scaleY);
       eatenPiece = 1;
       storeAteFoodVal();
@@ -219,12 +220,18 @@ void FeedView::takePiece(Vec2 p) {
   }
   // When pieces overlap, the last one that holds the touch is the one taken. Eaten pieces
   // (scale 0) lie where they were dropped and cannot be taken again.
+  // A piece taken again while it flies home follows the finger and keeps its home.
+  int taken = 0;
   for (int i = 1; i <= kPiecesPerServing; ++i) {
     Sprite* s = piece(foodKind, i);
     if (s->getScaleX() == 0 || !s->getBoundingBox().containsPoint(p)) continue;
-    dragStart = s->getPosition();
+    taken = i;
     eatenPiece = i;
     storeAteFoodVal();
+  }
+  if (taken != 0) {
+    Sprite* s = piece(foodKind, taken);
+    dragStart = catchFlight(s, s->getPosition());
   }
 }
 
@@ -237,13 +244,13 @@ void FeedView::takeIcon(Vec2 p) {
     if (i <= kSolidFoods && piecesLeft == 0) {
       tapSound();
       reArrangeFood();
-      dragStart = s->getPosition();
+      dragStart = catchFlight(s, s->getPosition());
       if (i != kSolidFoods) s->setScale(2 * scaleX, 2 * scaleY);
       foodKind = i;
       isDragging = true;
     } else if (i > kSolidFoods && glass->getNumberOfRunningActions() == 0 && jugKind == 0) {
       tapSound();
-      dragStart = s->getPosition();
+      dragStart = catchFlight(s, s->getPosition());
       jugKind = i;
       isDragging = true;
     }
@@ -391,26 +398,26 @@ bool FeedView::dropSolidFood() {
 
 void FeedView::sendBack() {
   if (isGlassDragged) {
-    glass->runAction(MoveTo::create(0.3f, {376 * scaleX, 330 * scaleY}));
+    flyHome(glass, 0.3f, {376 * scaleX, 330 * scaleY});
     isGlassDragged = false;
   }
   if (Sprite* held = draggedPiece()) {
     if (held == food6Pile) food6Pile->setScale(scaleX, scaleY);
-    held->runAction(MoveTo::create(0.3f, dragStart));
+    flyHome(held, 0.3f, dragStart);
     eatenPiece = 0;
   } else if (foodKind != 0 && piecesLeft == 0) {
     Sprite* s = icon(foodKind);
     s->setScale(scaleX, scaleY);
     s->setLocalZOrder(0);
     s->setTexture(numberedPicture("FV_FoodIcon%d.png", foodKind));
-    s->runAction(MoveTo::create(0.3f, dragStart));
+    flyHome(s, 0.3f, dragStart);
     foodKind = 0;
   } else if (jugKind != 0) {
     Sprite* s = icon(jugKind);
     s->setScale(scaleX, scaleY);
     s->setLocalZOrder(0);
     s->setTexture(numberedPicture("FV_FoodIcon%d.png", jugKind));
-    s->runAction(MoveTo::create(0.3f, dragStart));
+    flyHome(s, 0.3f, dragStart);
     jugKind = 0;
   }
   // The drag flag stays set until the next accepted pick.

@@ -172,7 +172,8 @@ void SleepView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
       hideHint();
       tapSound();
       isDragging = true;
-      dragStart = s->getPosition();
+      // Taken again while it flies home, it follows the finger from there.
+      dragStart = catchFlight(s, s->getPosition());
       return;
     }
     case 3:
@@ -197,7 +198,7 @@ void SleepView::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
       if (!hit(tissue)) return;
       tapSound();
       isDragging = true;
-      dragStart = tissue->getPosition();
+      dragStart = catchFlight(tissue, tissue->getPosition());
       tissue->setLocalZOrder(5);
       hideHint();
       return;
@@ -219,7 +220,7 @@ void SleepView::pullThread(bool lightsOff) {
   if (lightsOff) {
     done = CallFunc::create([this] {
       playOnce("bulb_lights_up.mp3");
-      soundId = audio().playEffect("Alarm Clock Ticking.mp3", true, 1.0f, 0.0f, 1.0f);
+      soundId = playLoopedEffect("Alarm Clock Ticking.mp3");
       darkBackground->setVisible(true);
       sleepZzz->resetSystem();
     });
@@ -255,7 +256,7 @@ void SleepView::pullThread(bool lightsOff) {
 
 void SleepView::startAlarm() {
   audio().stopEffect(soundId);  // the ticking
-  soundId = audio().playEffect("alarmclock.mp3", true, 1.0f, 0.0f, 1.0f);
+  soundId = playLoopedEffect("alarmclock.mp3");
   alarmSoundId_ = soundId;
   sleepStep = 6;
   lampThread->setOpacity(kThreadReady);
@@ -374,10 +375,10 @@ void SleepView::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   resetSnd();
   isDragging = false;
   if (sleepStep >= 0 && sleepStep <= 2) {
-    stepNode(sleepStep)->runAction(MoveTo::create(0.3f, dragStart));
+    flyHome(stepNode(sleepStep), 0.3f, dragStart);
   } else if (sleepStep == 7) {
     tissue->setLocalZOrder(1);
-    tissue->runAction(MoveTo::create(0.3f, dragStart));
+    flyHome(tissue, 0.3f, dragStart);
   }
   // While stroking nothing moves back, and the count is kept.
 }

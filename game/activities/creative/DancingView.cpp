@@ -132,8 +132,7 @@ void DancingView::applyItem(int n, int k) {
   sparkles->setScale(scaleX, scaleY);
   sparkles->setPosition(button->getPosition());
   addChild(sparkles, 20);
-  button->runAction(
-      Sequence::create(ScaleTo::create(0.5f, 1.1f * scaleAvg), ScaleTo::create(0.5f, scaleAvg)));
+  panel.pulseItem(button);
   log().writef("Button %d ", k);
   if (n == 1) {
     // A dancer called again starts its dance from the beginning; dancers get no praise.

@@ -133,8 +133,11 @@ inline constexpr Vec2 kPieceTrayOut{1874, 429};
 inline constexpr Vec2 kPieceTrayIn{874, 429};
 inline constexpr Numbered<Vec2, 3> kTrayPieces{{{{205, 99}, {253, 124}, {93, 24}}}};  // pieces 2..4
 inline constexpr Vec2 kBird{513, 431};
-// A shell piece can be carried only at exactly this opacity (reached 0.8 s after the crack).
+// The opacity the shell pieces fade to after the crack; a piece can be carried at exactly this
+// opacity once its fade has ended, 0.8 s after the crack.
 inline constexpr int kPieceMovable = 253;
+// Marks that fade, which the opacity test alone would see ended halfway through.
+inline constexpr int kPieceFadeTag = 0x46616465;
 
 // One leg of a spider's crawl: a move to a point or a turn to an angle, over some seconds.
 struct Crawl {

@@ -294,6 +294,8 @@ void EggBreakView::takeUpTool(Vec2 p) {
   for (int i = 1; i <= tools.size(); ++i) {
     if (!tools[i]->getBoundingBox().containsPoint(p)) continue;
     click("buttons.mp3");
+    // Taken again on its way back to the dock, it follows the finger.
+    catchFlight(tools[i], {});
     isDragging = true;
     selectedTool = i;
     if (i == 1) {
@@ -311,7 +313,9 @@ void EggBreakView::takeUpTool(Vec2 p) {
 }
 
 void EggBreakView::takeUpLitter(Vec2 p) {
-  // Litter already dropped into the basket (its marker spent) stays there.
+  // Litter already dropped into the basket (its marker spent) stays there. One piece of litter
+  // is held at a time: the one taken now.
+  heldLeaf = heldFeather = 0;
   auto take = [&](auto& items, auto& markers, int& held) {
     for (int i = 1; i <= items.size(); ++i) {
       if (!items[i]->getBoundingBox().containsPoint(p) || markers[i]->getScale() == 0) continue;
@@ -324,7 +328,7 @@ void EggBreakView::takeUpLitter(Vec2 p) {
     }
   };
   take(nestLeaves, leafMarkers, heldLeaf);
-  take(feathers, featherMarkers, heldFeather);
+  if (heldLeaf == 0) take(feathers, featherMarkers, heldFeather);
 }
 
 void EggBreakView::tapSwitch(Vec2 p) {
@@ -342,8 +346,9 @@ void EggBreakView::tapEgg(Vec2 p) {
   egg->setVisible(false);
   for (Sprite* piece : shellPieces) {
     piece->setVisible(true);
-    piece->runAction(
-        Sequence::create(DelayTime::create(0.3f), FadeTo::create(0.5f, kPieceMovable)));
+    Action* fade = Sequence::create(DelayTime::create(0.3f), FadeTo::create(0.5f, kPieceMovable));
+    fade->setTag(kPieceFadeTag);
+    piece->runAction(fade);
   }
   bird->setVisible(true);
   eggTop->setVisible(true);
@@ -352,12 +357,16 @@ void EggBreakView::tapEgg(Vec2 p) {
 void EggBreakView::pickPiece(Vec2 p) {
   for (int i = 2; i <= shellPieces.size(); ++i) {
     Sprite* piece = shellPieces[i];
-    // A piece on the tray is hidden and stays there.
+    // A piece on the tray is hidden and stays there; the others can be moved once their fade
+    // has finished, 0.8 s after the egg was tapped (the opacity mark is reached earlier).
     if (!piece->isVisible() || piece->getOpacity() != kPieceMovable ||
+        piece->getActionByTag(kPieceFadeTag) != nullptr ||
         !piece->getBoundingBox().containsPoint(p)) {
       continue;
     }
     click("Kata Pick.mp3");
+    // Taken again on its way back, it follows the finger.
+    catchFlight(piece, {});
     selectedPiece = i;
     piece->setLocalZOrder(100);
     isPieceDragging = true;
@@ -597,7 +606,7 @@ void EggBreakView::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
 void EggBreakView::releaseTool() {
   isDragging = false;
   toolProbe->setPosition(kParked, kParked);
-  tools[selectedTool]->runAction(MoveTo::create(0.5f, toolDockPos[selectedTool]));
+  flyHome(tools[selectedTool], 0.5f, toolDockPos[selectedTool]);
   if (selectedTool == 2) {
     // Tongs still holding a worm keep it for the next drag.
     scheduleOnce([this](float) { trayExit(); }, 0.2f, "trayExit");
@@ -607,6 +616,8 @@ void EggBreakView::releaseTool() {
     } else if (heldFeather != 0) {
       feathers[heldFeather]->setPosition(heldItemStart);
     }
+    // Let go, it is no longer held: the next touch takes up only what it touches.
+    heldLeaf = heldFeather = 0;
   } else if (selectedTool == 4) {
     sprayMist->setOpacity(0);
   }
@@ -618,7 +629,7 @@ void EggBreakView::releasePiece() {
   Sprite* piece = shellPieces[selectedPiece];
   piece->setLocalZOrder(2);
   isPieceDragging = false;
-  piece->runAction(MoveTo::create(0.5f, shellPiecePos[selectedPiece]));
+  flyHome(piece, 0.5f, shellPiecePos[selectedPiece]);
   trayExit();
 }
 
@@ -680,7 +691,7 @@ void EggBreakView::startHeating() {
   clockLayer->runAction(Sequence::create(
       EaseBackOut::create(ScaleTo::create(0.3f, kClockShownScale)), CallFunc::create([this] {
         audio().stopAllEffects();
-        clockSoundId = audio().playEffect("clock.mp3", true);
+        clockSoundId = playLoopedEffect("clock.mp3");
       })));
   heatWave->setVisible(true);
   if (tools[6]->getRotation() == 0) {
@@ -744,6 +755,6 @@ void EggBreakView::putDownPiece() {
 std::string EggBreakView::playStateProblem() const {
   if (spidersGone < 0 || spidersGone > 2) return "spidersGone " + std::to_string(spidersGone);
   if (piecesOnTray < 0 || piecesOnTray > 3) return "piecesOnTray " + std::to_string(piecesOnTray);
-  if (dropCount < 0 || dropCount > 20) return "dropCount " + std::to_string(dropCount);
+  if (dropCount < 0 || dropCount > 2 * kDrops) return "dropCount " + std::to_string(dropCount);
   return {};
 }

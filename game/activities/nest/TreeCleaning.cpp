@@ -209,6 +209,9 @@ void TreeCleaning::pickAt(Vec2 p) {
     m->setVisible(false);
     m->setPosition(kRubbishMarkerParked);
   }
+  // An item caught again on its way back stops going back: it follows the finger, and once in
+  // the bin it stays there.
+  if (Sprite* item = heldRubbish(); item && isDragging) item->stopAllActions();
 }
 
 void TreeCleaning::onTouchesMoved(const std::vector<Touch*>& touches, Event*) {

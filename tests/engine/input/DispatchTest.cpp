@@ -103,6 +103,53 @@ TEST(Dispatch, ListenersOfRemovedNodesHearNothing) {
   EXPECT_TRUE(rec.events.empty());
 }
 
+// A listener that stops a touch's beginning (a dialog that answers it) owns the touch: its moves
+// and its end reach that listener alone, and no one once the listener's node has gone, even if
+// the dialog vanished in between; the next touch is everyone's again.
+TEST(Dispatch, ATouchWhoseBeginningWasStoppedBelongsToItsStopper) {
+  for (const bool dialogGoes : {false, true}) {
+    SCOPED_TRACE(dialogGoes);
+    support::EngineFixture fx;
+    Recorder rec;
+    Node* play = Node::create();
+    Node* dialog = Node::create();
+    fx.scene()->addChild(play, 0);
+    fx.scene()->addChild(dialog, 1);
+    auto& d = fx.director().getEventDispatcher();
+    d.addListenerWithSceneGraphPriority(rec.all("play"), play);
+    auto answer = rec.all("dialog");
+    answer->onTouchesBegan = [&](const std::vector<Touch*>&, Event* e) {
+      rec.events.push_back("dialog:began");
+      e->stopPropagation();
+      if (dialogGoes) dialog->removeFromParent();
+    };
+    answer->onTouchesMoved = [&](const std::vector<Touch*>&, Event*) {
+      rec.events.push_back("dialog:moved");
+    };
+    d.addListenerWithSceneGraphPriority(answer, dialog);
+    fx.touch(TouchPhase::Began, 5, 5);
+    fx.touch(TouchPhase::Moved, 6, 5);
+    fx.touch(TouchPhase::Ended, 7, 5);
+    if (dialogGoes) {
+      EXPECT_EQ(rec.events, (std::vector<std::string>{"dialog:began"}));
+    } else {
+      EXPECT_EQ(rec.events,
+                (std::vector<std::string>{"dialog:began", "dialog:moved", "dialog:ended@7"}));
+    }
+    // A touch the dialog lets pass, and a cancelled one, are everyone's.
+    rec.events.clear();
+    answer->onTouchesBegan = [&](const std::vector<Touch*>&, Event*) {};
+    fx.touch(TouchPhase::Began, 5, 5);
+    fx.touch(TouchPhase::Cancelled, 8, 5);
+    if (dialogGoes) {
+      EXPECT_EQ(rec.events, (std::vector<std::string>{"play:began", "play:cancelled"}));
+    } else {
+      EXPECT_EQ(rec.events,
+                (std::vector<std::string>{"play:began", "dialog:cancelled", "play:cancelled"}));
+    }
+  }
+}
+
 TEST(Dispatch, KeysReachEveryKeyboardListener) {
   support::EngineFixture fx;
   std::vector<int> keys;

@@ -7,6 +7,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/app/GameState.h"
+#include "game/app/ScreenTable.h"
+#include "game/frame/ActivityScene.h"
 #include "game/menus/LevelScreen.h"
 #include "game/overlay/ExitPopoupView.h"
 #include "game/overlay/Particle.h"
@@ -212,13 +214,49 @@ TEST(ExitPrompt, NoResumesThePlay) {
   a->played.clear();
   game.tap(874, 243);
   EXPECT_EQ(a->overlay->exitPrompt(), nullptr);
-  // The tap on "no" was the prompt's alone; only its release reached the play.
-  EXPECT_EQ(a->played, (std::vector<std::string>{"ended 874 243"}));
+  // The tap on "no" was the prompt's alone, its release included.
+  EXPECT_TRUE(a->played.empty());
   EXPECT_FALSE(isExitShow);
   EXPECT_FALSE(game.runtime().settings().getBool("rectads"));
   a->played.clear();
   game.tap(300, 300);
   EXPECT_EQ(a->played, (std::vector<std::string>{"began 300 300", "ended 300 300"}));
+}
+
+// In every activity the tap on "no" is the prompt's to its end: the scene beneath logs no
+// touch end for it (each scene logs the position of every touch end it handles).
+TEST(ExitPrompt, NoTapReachesNoSceneBeneath) {
+  struct Case {
+    int level;     // whichLevel
+    int activity;  // the baby-care menu's activity, or 0 for the map's level
+  };
+  for (const Case c :
+       {Case{1, 0}, Case{2, 0}, Case{3, 0}, Case{4, 0}, Case{5, 0}, Case{6, 0}, Case{8, 0},
+        Case{9, 0}, Case{10, 1}, Case{11, 2}, Case{12, 3}, Case{13, 4}}) {
+    SCOPED_TRACE(c.level);
+    Game game(later());
+    whichLevel = c.level;
+    game.runtime().director().replaceScene(c.activity ? screens::babyCareScene(c.activity)
+                                                      : screens::levelScene(c.level));
+    game.tick();
+    auto* a = game.screen<ActivityScene>();
+    ASSERT_NE(a, nullptr);
+    game.wait(0.7);
+    // The intro closed as its play button does, without a touch.
+    a->overlay->introPopup->stopAllActions();
+    a->overlay->introPopup->setScale(0);
+    isStartpop = false;
+    game.wait(0.5);
+    game.back();
+    game.wait(0.1);
+    ASSERT_NE(a->overlay->exitPrompt(), nullptr);
+    const auto mark = game.mark();
+    support::tapNode(game, a->overlay->exitPrompt()->exitNoButton);
+    ASSERT_FALSE(isExitShow);
+    for (const std::string& line : game.traceSince(mark, "log")) {
+      EXPECT_EQ(line.find("POSX"), std::string::npos) << line;
+    }
+  }
 }
 
 TEST(ExitPrompt, BackKeyWhileOpenClosesItInsteadOfStackingAnother) {

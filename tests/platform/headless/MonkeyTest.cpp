@@ -4,7 +4,9 @@
 #include <sstream>
 
 #include "engine/scene/Director.h"
+#include "game/activities/babycare/SleepView.h"
 #include "game/app/GameState.h"
+#include "game/app/ScreenTable.h"
 #include "platform/headless/Monkey.h"
 #include "platform/headless/SceneDirectory.h"
 #include "tests/support/Harness.h"
@@ -101,6 +103,36 @@ TEST(Monkey, TheRulesCatchAFlagWithoutItsPromptAndAMalformedTrace) {
     game.wait(20.2);
     ASSERT_TRUE(checker.check(game).has_value());
     EXPECT_EQ(checker.check(game)->rule, "input off");
+  }
+}
+
+// A looped effect an activity started must not play on once the activity has gone: the frame
+// stops the loops it started; a loop started past it (planted here) is caught.
+TEST(Monkey, TheRulesCatchALoopedEffectThatOutlivesItsActivity) {
+  for (const bool pastTheFrame : {false, true}) {
+    SCOPED_TRACE(pastTheFrame);
+    support::Game game(support::later());
+    whichLevel = 12;
+    game.runtime().director().replaceScene(SleepView::createScene());
+    game.tick();
+    auto* sleep = game.screen<SleepView>();
+    ASSERT_NE(sleep, nullptr);
+    headless::InvariantChecker checker;
+    EXPECT_FALSE(checker.check(game).has_value());
+    if (pastTheFrame) {
+      const unsigned id = game.runtime().audio().playEffect("alarmclock.mp3", true);
+      checker.onTraceLine("1.000 effect play \"alarmclock.mp3\" loop=1 id=" + std::to_string(id));
+    } else {
+      sleep->playLoopedEffect("alarmclock.mp3");
+    }
+    EXPECT_FALSE(checker.check(game).has_value());
+    game.runtime().director().replaceScene(screens::babyCareMenu());
+    game.tick();
+    const auto v = checker.check(game);
+    ASSERT_EQ(v.has_value(), pastTheFrame);
+    if (v) {
+      EXPECT_EQ(v->rule, "looped effect outlived its activity");
+    }
   }
 }
 

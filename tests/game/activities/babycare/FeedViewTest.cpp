@@ -330,6 +330,37 @@ TEST(FeedView, AFoodBesideThePlateFliesBackAsAnIcon) {
   EXPECT_EQ(s->piecesLeft, 0);
 }
 
+// Let go beside its target, a food icon, a jug or a piece on the plate flies home for 0.3 s;
+// taken again meanwhile it follows the finger, and let go again it still flies to its home.
+TEST(FeedView, ThingsTakenAgainOnTheirWayHomeFollowTheFinger) {
+  struct Case {
+    const char* name;
+    int served;  // food on the plate first, or 0
+    int icon;    // the icon taken, or 0 for the plate's first piece
+    float lift;  // a piece is carried 40 above the finger
+  };
+  for (const Case c : {Case{"food icon", 0, 2, 0}, Case{"juice jug", 0, FeedView::kJuice, 0},
+                       Case{"piece", 2, 0, 40}}) {
+    SCOPED_TRACE(c.name);
+    Game game(later());
+    FeedView* s = opened(game);
+    if (c.served != 0) serve(game, s, c.served);
+    engine::Sprite* node = c.icon != 0 ? s->icon(c.icon) : s->piece(c.served, 1);
+    const Vec2 home = node->getPosition();
+    dragTo(game, home, {150, 650});
+    game.wait(0.1);
+    const Vec2 onTheWay = node->getPosition();
+    ASSERT_NE(onTheWay, home);
+    game.down(onTheWay.x, onTheWay.y);
+    game.move(onTheWay.x - 20, onTheWay.y - 20);
+    game.wait(0.1);
+    EXPECT_EQ(node->getPosition(), Vec2(onTheWay.x - 20, onTheWay.y - 20 + c.lift));
+    game.up(onTheWay.x - 20, onTheWay.y - 20);
+    game.wait(0.35);
+    EXPECT_EQ(node->getPosition(), home);
+  }
+}
+
 TEST(FeedView, EatenFoodStaysEaten) {
   // An eaten piece lies invisible where it was dropped: a touch there takes nothing.
   {

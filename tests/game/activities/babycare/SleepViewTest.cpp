@@ -11,6 +11,7 @@
 #include "game/activities/babycare/SleepView.h"
 #include "game/app/GameState.h"
 #include "game/app/ScreenTable.h"
+#include "game/overlay/ExitPopoupView.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
@@ -368,6 +369,75 @@ TEST(SleepView, ALiftedTissueGoesBackAndItsSoundStops) {
   EXPECT_EQ(s->tissue->getPosition(), start);
   EXPECT_LT(s->tears->getOpacity(), 255);
   EXPECT_EQ(s->sleepStep, 7);
+}
+
+// The ticking and the alarm loop until their timers stop them; the timers die with the scene, so
+// leaving it by any route stops what still loops, and the menus' music plays on.
+TEST(SleepView, ALoopStillPlayingStopsWhenTheSceneIsLeft) {
+  struct Case {
+    const char* loop;
+    double after;   // seconds after the pull
+    bool byPrompt;  // the exit prompt's yes, or a route that replaces the scene (the popups')
+  };
+  for (const Case c :
+       {Case{"Alarm Clock Ticking.mp3", 1.0, true}, Case{"Alarm Clock Ticking.mp3", 1.0, false},
+        Case{"alarmclock.mp3", 8.1, true}, Case{"alarmclock.mp3", 8.1, false}}) {
+    SCOPED_TRACE(std::string(c.loop) + (c.byPrompt ? " yes" : " replaced"));
+    Game game(later());
+    SleepView* s = play(game);
+    toStep(game, s, 5);
+    const std::string music = game.runtime().audio().currentMusic();
+    tapIn(game, s, s->lampThread->getPosition());
+    game.wait(c.after);
+    const std::string id = idOf(game, c.loop);
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(s->loopsStillPlaying(), std::vector<unsigned>{static_cast<unsigned>(std::stoul(id))});
+    const auto mark = game.mark();
+    if (c.byPrompt) {
+      game.back();
+      game.wait(0.5);
+      support::tapNode(game, s->overlay->exitPrompt()->exitYesButton);
+    } else {
+      game.runtime().director().replaceScene(screens::levelMap());
+    }
+    game.wait(0.5);
+    EXPECT_EQ(game.screen<SleepView>(), nullptr);
+    EXPECT_EQ(support::count(game.traceSince(mark, "effect"), "stop id=" + id), 1);
+    EXPECT_TRUE(game.runtime().audio().activeEffects().empty());
+    EXPECT_EQ(game.runtime().audio().currentMusic(), music);
+  }
+}
+
+// A toy let go far from the bed flies home for 0.3 s; taken again meanwhile it follows the
+// finger, goes into the bed with its sound, and, let go outside again, still flies to its home.
+TEST(SleepView, AToyTakenAgainInItsFlightHomeFollowsTheFinger) {
+  for (const bool intoBed : {true, false}) {
+    SCOPED_TRACE(intoBed);
+    Game game(later());
+    SleepView* s = play(game);
+    const Vec2 home = s->bird->getPosition();
+    dragIn(game, s, home, {300, 250});
+    game.wait(0.1);
+    const Vec2 inFlight = s->bird->getPosition();
+    ASSERT_NE(inFlight, home);
+    const auto mark = game.mark();
+    const Vec2 a = screen(s, inFlight);
+    game.down(a.x, a.y);
+    const Vec2 to = intoBed ? kIntoBed[0] : Vec2{250, 200};
+    for (int k = 1; k <= 5; ++k) {
+      const Vec2 p = screen(s, inFlight + (to - inFlight) * (static_cast<float>(k) / 5));
+      game.move(p.x, p.y);
+    }
+    EXPECT_EQ(s->bird->getPosition(), to);
+    const Vec2 b = screen(s, to);
+    game.up(b.x, b.y);
+    game.wait(0.6);
+    EXPECT_EQ(plays(game, mark, "put.mp3"), intoBed ? 1 : 0);
+    EXPECT_EQ(s->sleepStep, intoBed ? 1 : 0);
+    if (!intoBed) {
+      EXPECT_EQ(s->bird->getPosition(), home);
+    }
+  }
 }
 
 }  // namespace

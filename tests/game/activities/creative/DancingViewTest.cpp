@@ -208,4 +208,24 @@ TEST(DancingView, TheFourthCategoryPagesAndKeepsItsPage) {
   EXPECT_EQ(shown(), "");
 }
 
+// A page flip within a picked item's 1 s pulse ends it: the new page alone shows, and a tap on
+// the place the two items share applies the one that shows.
+TEST(DancingView, APageFlipEndsThePulseAndATapAppliesTheItemShown) {
+  Game game(later());
+  DancingView* s = play(game);
+  auto& p = s->panel;
+  openReady(game, s, 4);
+  tapNode(game, item(s, 4, 1));
+  EXPECT_EQ(s->appliedPictures[4]->getPictureName(), "DV_Use_Img_4_1.png");
+  game.wait(0.2);
+  tapNode(game, p.nextArrow);
+  ASSERT_EQ(p.whichpage, 2);
+  game.wait(1.0);
+  EXPECT_FLOAT_EQ(item(s, 4, 1)->getScale(), 0);
+  EXPECT_FLOAT_EQ(item(s, 4, 3)->getScale(), 1);
+  ASSERT_EQ(item(s, 4, 1)->getPosition(), item(s, 4, 3)->getPosition());
+  tapNode(game, item(s, 4, 3));
+  EXPECT_EQ(s->appliedPictures[4]->getPictureName(), "DV_Use_Img_4_3.png");
+}
+
 }  // namespace

@@ -314,6 +314,35 @@ TEST(EggBreakView, LitterLetGoOutsideTheBasketGoesBackAndCanBeTakenAgain) {
   EXPECT_EQ(s->stage, EggBreakView::Spray);
 }
 
+// Let go, a leaf is no longer held: a feather touched next follows the finger alone, and the
+// leaf stays at its place.
+TEST(EggBreakView, ALitterItemLetGoIsNoLongerHeld) {
+  Game game(later());
+  Nest n(game);
+  EggBreakView* s = n.s;
+  n.closeIntro();
+  n.clearSpiders();
+  n.wipeWebs();
+  n.carryWorms();
+  engine::Sprite* leaf = s->nestLeaves[2];
+  engine::Sprite* feather = s->feathers[3];
+  const Vec2 leafHome = leaf->getPosition();
+  const Vec2 featherHome = feather->getPosition();
+  n.down(n.screenOf(leaf));
+  n.move(n.screen({100, 600}));
+  n.up(n.screen({100, 600}));
+  EXPECT_EQ(s->heldLeaf, 0);
+  n.down(n.screenOf(feather));
+  EXPECT_EQ(s->heldFeather, 3);
+  n.move(n.screen({300, 600}));
+  EXPECT_EQ(feather->getPosition(), Vec2(300, 650));
+  EXPECT_EQ(leaf->getPosition(), leafHome);
+  n.up(n.screen({300, 600}));
+  EXPECT_EQ(feather->getPosition(), featherHome);
+  EXPECT_EQ(leaf->getPosition(), leafHome);
+  EXPECT_EQ(s->heldFeather, 0);
+}
+
 TEST(EggBreakView, SprayAndTowelWorkOnlyOverTheEggOneDropAMove) {
   Game game(later());
   Nest n(game);
@@ -461,6 +490,57 @@ TEST(EggBreakView, PiecesGoBackWhenLetGoAwayAndTheThirdOnTheTrayCompletesOnce) {
   EXPECT_EQ(again->stage, EggBreakView::Spiders);
   game.wait(1.0);
   EXPECT_EQ(count(game.hostCallNames(), "showInterstitial"), ads);
+}
+
+// The shell pieces can be carried once their fade has ended, 0.8 s after the egg was tapped;
+// a piece taken again on its way back follows the finger. The towel's 40 drops are
+// within the play's bounds.
+TEST(EggBreakView, PiecesMoveOnlyAfterTheirFadeAndFollowTheFingerOnTheirWayBack) {
+  Game game(later());
+  Nest n(game);
+  EggBreakView* s = n.s;
+  n.cleanNest();
+  EXPECT_EQ(s->dropCount, 40);
+  EXPECT_EQ(s->playStateProblem(), "");
+  n.heatTwice();
+  ASSERT_TRUE(s->isEggReady);
+  const double tapped = game.time();
+  support::tapNode(game, s->egg);
+  engine::Sprite* piece = s->shellPieces[2];
+  // The opacity mark is reached halfway through the fade, near 0.57 s.
+  for (const double at : {0.6, 0.75, 0.85}) {
+    SCOPED_TRACE(at);
+    game.wait(tapped + at - game.time());
+    n.down(n.screenOf(piece));
+    EXPECT_EQ(s->isPieceDragging, at > 0.8);
+    if (!s->isPieceDragging) n.up(n.screenOf(piece));
+  }
+  n.move(n.screen({300, 300}));
+  n.up(n.screen({300, 300}));
+  game.wait(0.2);
+  const Vec2 onTheWay = n.screenOf(piece);
+  n.down(onTheWay);
+  ASSERT_TRUE(s->isPieceDragging);
+  n.move(onTheWay + Vec2(10, 10));
+  game.wait(0.1);
+  EXPECT_EQ(n.screenOf(piece), onTheWay + Vec2(10, 10));
+  n.move(n.screenOf(s->pieceTarget));
+  EXPECT_EQ(s->piecesOnTray, 1);
+}
+
+TEST(EggBreakView, TheClockStopsTickingWhenTheSceneIsLeftDuringAHeating) {
+  Game game(later());
+  Nest n(game);
+  n.cleanNest();
+  n.tapSwitch();
+  game.wait(1);
+  ASSERT_EQ(plays(game, "clock.mp3", 1), 1);
+  ASSERT_EQ(n.s->loopsStillPlaying().size(), 1u);
+  const std::string stop = "effect stop id=" + std::to_string(n.s->loopsStillPlaying()[0]);
+  game.runtime().director().replaceScene(screens::levelMap());
+  game.wait(0.1);
+  EXPECT_EQ(count(game.audioCalls(), stop), 1);
+  EXPECT_TRUE(game.runtime().audio().activeEffects().empty());
 }
 
 }  // namespace

@@ -261,6 +261,40 @@ TEST(FindBirdSearch, DuringTheExitPromptTouchesNeitherScrollNorOpenButRecordThei
   EXPECT_EQ(s->posLogIndex, 1);
 }
 
+// The prompt's "no" at (874, 243) lies over one of the plants. A drag that started at that very
+// point, then the back key and "no": the tap on "no" is the prompt's to its end, so its release
+// opens nothing, with the stale start point of the drag or without it.
+TEST(FindBirdSearch, TheTapOnNoOpensNoPlantBeneathIt) {
+  const engine::Vec2 no{874, 243};
+  for (const bool dragFirst : {true, false}) {
+    SCOPED_TRACE(dragFirst);
+    Game game(later());
+    FindBird_View3* probe = enter<FindBird_View3>(game);
+    int under = 0;
+    for (int i = 1; i <= 6 && under == 0; ++i) {
+      const engine::Vec2 at = probe->worldLayer->convertToNodeSpace(no);
+      if (probe->Img_Plants[static_cast<size_t>(i)]->getBoundingBox().containsPoint(at)) under = i;
+    }
+    ASSERT_NE(under, 0);
+    FindBird_View3* s = searchWithBabyAt(game, under);
+    game.wait(1);
+    if (dragFirst) {
+      game.down(no.x, no.y);
+      for (int k = 1; k <= 5; ++k) game.move(no.x, no.y + 40.0f * static_cast<float>(k));
+      game.up(no.x, no.y + 200);
+      EXPECT_FALSE(s->answerMarks[static_cast<size_t>(under)]->isVisible());
+    }
+    game.back();
+    game.wait(0.5);
+    ASSERT_NE(s->overlay->exitPrompt(), nullptr);
+    game.tap(no.x, no.y);
+    ASSERT_FALSE(isExitShow);
+    game.wait(1);
+    EXPECT_FALSE(s->answerMarks[static_cast<size_t>(under)]->isVisible());
+    EXPECT_NE(s->overlay->completionPopup->getScale(), 1.0f);
+  }
+}
+
 TEST(FindBirdChain, ReplayFromAnyScreenOfTheChainStartsTheNightAgain) {
   Game game(later());
   whichLevel = 8;

@@ -221,9 +221,13 @@ TEST(TreeCleaning, NoPlayWhileTheIntroIsUpOrTheExitPromptIsOpen) {
   EXPECT_EQ(s->posLogIndex, index);
   EXPECT_EQ(positionLogLines(game), logged);
   EXPECT_TRUE(s->isDragging);
-  // No: the play goes on. The tap's end is the first the scene sees: the brush goes home.
+  // No: the play goes on. The tap on "no" is the prompt's to its end, so the brush, whose drag
+  // ended unseen, is still in play until the next touch ends: then it goes home.
   tapNode(game, s->overlay->exitPrompt()->exitNoButton);
   ASSERT_FALSE(isExitShow);
+  EXPECT_TRUE(s->isDragging);
+  EXPECT_EQ(s->posLogIndex, index);
+  game.tap(300, 600);
   EXPECT_FALSE(s->isDragging);
   pickTool(game, s);
   move(game, s, p);
@@ -381,6 +385,33 @@ TEST(TreeCleaning, RubbishLetGoOutsideTheBinGoesBackInOneSecond) {
   bin(game, s, 4);
   game.wait(1.7);
   EXPECT_EQ(s->rubbishInBin, 1);
+}
+
+// Caught again while it goes back, an item stops going back: it follows the finger and, dropped
+// into the bin, is counted once and stays in the bin.
+TEST(TreeCleaning, RubbishCaughtOnItsWayBackFollowsTheFingerAndStaysInTheBin) {
+  Game game(later());
+  TreeCleaning* s = toBin(game);
+  Sprite* item = s->rubbishSprites[4];
+  down(game, s, s->rubbishPos[4]);
+  move(game, s, {500, 400});
+  up(game, s, {500, 400});
+  game.wait(0.5);
+  const Vec2 halfway = item->getPosition();
+  ASSERT_NE(halfway, s->rubbishPos[4]);
+  ASSERT_NE(halfway, Vec2(500, 400));
+  down(game, s, halfway);
+  ASSERT_EQ(s->selectedRubbish, 4);
+  move(game, s, {520, 420});
+  game.wait(0.1);
+  EXPECT_EQ(item->getPosition(), Vec2(520, 420));
+  const Vec2 mouth = s->binProbe->getPosition();
+  move(game, s, mouth);
+  up(game, s, mouth);
+  game.wait(2.0);
+  EXPECT_EQ(s->rubbishInBin, 1);
+  EXPECT_EQ(item->getPosition(), mouth - Vec2(0, 20));
+  EXPECT_EQ(item->getScale(), 0);
 }
 
 TEST(TreeCleaning, TheThirteenthDropCompletesOnce) {

@@ -67,13 +67,23 @@ public final class GameNative {
 
   /**
    * The trace lines written since the last call, each ending in a newline: "TIME KIND DETAILS",
-   * as featherkin-sim prints them. The kinds "music" and "effect" say what to play; "end" says
-   * the game has ended (call {@link #stop}).
+   * as featherkin-sim prints them. The kinds "music" and "effect" say what the game asked of its
+   * sound (for QA: the module plays it, see {@link #audio}); "end" says the game has ended (call
+   * {@link #stop}).
    */
   public static native String drainTrace();
 
   /** The engine's log lines since the last call, each ending in a newline. */
   public static native String drainLog();
+
+  /**
+   * The game's sound, for the host's audio thread (an audio track's write loop): fills {@code
+   * frames} with the music and effects playing now, as 16-bit stereo samples at 44,100 Hz,
+   * interleaved left and right, so its length must be even. Never waits for a frame in progress.
+   * Silence while the game is not running (one log line, until the next start) and in the
+   * background.
+   */
+  public static native void audio(short[] frames);
 
   /** Ends the game, saves its settings and releases everything; start may be called again. */
   public static native void stop();

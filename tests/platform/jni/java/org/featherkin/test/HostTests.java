@@ -17,6 +17,7 @@ import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.Future;
 import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicLong;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
 import org.featherkin.engine.GameNative;
@@ -24,7 +25,7 @@ import org.featherkin.engine.GameNative;
 // The plain-Java test host: loads libfeatherkin.so as a phone app would and drives the game
 // through GameNative, with the test's AppActivity as the host class.
 //
-//   HostTests scripts|cycles|threads|refusals E2E_DIR FEATHERKIN_SIM ASSETS_DIR
+//   HostTests scripts|cycles|threads|refusals|audio E2E_DIR FEATHERKIN_SIM ASSETS_DIR
 //
 // scripts:  every script in E2E_DIR (as found now), played by the Java host and by
 //           featherkin-sim with the same arguments; the traces must be equal byte for byte and
@@ -34,10 +35,14 @@ import org.featherkin.engine.GameNative;
 // cycles:   the game started and stopped 100 times in this virtual machine, each run the same
 //           as featherkin-sim's and no file left open.
 // threads:  frames on one thread and every other call on another, in lockstep (the trace is
-//           featherkin-sim's, the host calls come on the frame thread) and free-running.
+//           featherkin-sim's, the host calls come on the frame thread) and free-running, with
+//           an audio thread pulling the sound all the while.
 // refusals: calls before start, after stop, with bad arguments and from inside a host method
 //           are refused with one log line each and change nothing; a host method that throws is
 //           logged and the game goes on.
+// audio:    the sound pulled after every frame while scripts play: each effect is heard at its
+//           trace line and gone after its stop, nothing in the background; and the pulls
+//           refused without a game or with a broken buffer.
 public final class HostTests {
   private static final Pattern TRACE_LINE = Pattern.compile("-?[0-9]+\\.[0-9]{3} [a-z]+( .*)?");
   // What the first launch shows in its first 5.5 s: the splash, then the title screen speaking.
@@ -58,7 +63,7 @@ public final class HostTests {
 
   public static void main(String[] args) throws Exception {
     if (args.length != 4) {
-      System.err.println("usage: HostTests scripts|cycles|threads|refusals E2E SIM ASSETS");
+      System.err.println("usage: HostTests scripts|cycles|threads|refusals|audio E2E SIM ASSETS");
       System.exit(2);
     }
     System.loadLibrary("featherkin");
@@ -76,6 +81,9 @@ public final class HostTests {
           break;
         case "refusals":
           t.refusals();
+          break;
+        case "audio":
+          t.audio();
           break;
         default:
           System.err.println("no test called " + args[0]);
@@ -492,11 +500,35 @@ public final class HostTests {
         }
       }
     }, "other-thread");
+    // And the audio track's thread, pulling a buffer a millisecond or so.
+    AtomicLong pulls = new AtomicLong();
+    AtomicBoolean heard = new AtomicBoolean(false);
+    Thread audio = new Thread(() -> {
+      short[] buffer = new short[2 * Listener.BUFFER];
+      while (!done.get()) {
+        GameNative.audio(buffer);
+        pulls.incrementAndGet();
+        for (short v : buffer) {
+          if (v != 0) {
+            heard.set(true);
+            break;
+          }
+        }
+        try {
+          Thread.sleep(1);
+        } catch (InterruptedException e) {
+          return;
+        }
+      }
+    }, "audio-thread");
     other.start();
+    audio.start();
     for (int i = 0; i < 1000000 && !touched.get(); ++i) GameNative.frame(JavaHost.TICK);
     for (int i = 0; i < 300; ++i) GameNative.frame(JavaHost.TICK);
     done.set(true);
     other.join();
+    audio.join();
+    check(heard.get(), "free-running: the audio thread heard nothing in " + pulls + " pulls");
     GameNative.stop();
     synchronized (trace) {
       trace.append(GameNative.drainTrace());
@@ -690,6 +722,55 @@ public final class HostTests {
     check(inside.size() == 2 && inside.get(0).equals(each) && inside.get(1).equals(each),
         "calls from inside a host method: " + inside);
     AppActivity.drain();
+  }
+
+  private void audio() throws Exception {
+    // No game: silence, with one log line for the whole stretch; a broken buffer: one each.
+    GameNative.drainLog();
+    short[] buffer = new short[64];
+    Arrays.fill(buffer, (short) 7);
+    GameNative.audio(buffer);
+    GameNative.audio(buffer);
+    check(Arrays.equals(buffer, new short[64]), "no game: not silence");
+    String log = GameNative.drainLog();
+    check(log.equals(
+              "GameNative.audio: refused: the game is not running (silence until it starts)\n"),
+        "no game: logged \"" + log + "\"");
+    List<Refusal> broken =
+        List.of(new Refusal("audio(null)",
+                    () -> GameNative.audio(null), "GameNative.audio: refused: frames is null"),
+            new Refusal("audio(3 samples)",
+                ()
+                    -> GameNative.audio(new short[3]),
+                "GameNative.audio: refused: 3 samples are not whole stereo frames"));
+    expectRefused(broken);
+
+    // The bath's one-shots and stopped tools, the sleep scene's looped clocks, and the title
+    // screen's looped tune across trips to the background.
+    List<String[]> runs = new ArrayList<>();
+    for (String name : new String[] {
+             "level10_bath_played_to_completion.txt", "level12_to_completion_level_map.txt"}) {
+      runs.add(new String[] {name, Files.readString(e2eDir.resolve(name))});
+    }
+    runs.add(new String[] {"background",
+        "#! --returning\nwait 5.5\nbackground\nwait 1\nforeground\nwait 0.5\nbackground\n"
+            + "foreground\nwait 0.2\n"});
+    for (String[] r : runs) {
+      Listener listener = new Listener();
+      Path dir = Files.createTempDirectory(work, "audio");
+      JavaHost.Run run =
+          JavaHost.play(r[1], privateStore(scriptArgs(r[1]), dir), dir, assets, listener);
+      AppActivity.drain();
+      int plays = listener.check();
+      boolean ok = check(listener.problems.isEmpty(), r[0] + ": " + listener.problems);
+      ok &= check(plays > 0, r[0] + ": no effect played");
+      List<String> extra = bridgeLines(listener.trace + run.trace, run.log);
+      ok &= check(extra.isEmpty(), r[0] + ": the bridge logged " + extra);
+      if (ok) {
+        System.out.println(
+            "ok " + r[0] + " (" + plays + " effects heard in " + listener.rms.size() + " buffers)");
+      }
+    }
   }
 
   private static void deleteTree(Path root) throws IOException {

@@ -31,7 +31,8 @@ final class JavaHost {
     void frame();
   }
 
-  static final Driver DIRECT = new Driver() {
+  // Every event straight to GameNative; a host that does more on some of them extends it.
+  static class Direct implements Driver {
     @Override
     public void touch(int phase, int id, float x, float y) {
       GameNative.touch(phase, id, x, y);
@@ -66,7 +67,9 @@ final class JavaHost {
     public void frame() {
       GameNative.frame(TICK);
     }
-  };
+  }
+
+  static final Driver DIRECT = new Direct();
 
   static final class Run {
     String trace = "";
