@@ -7,6 +7,7 @@ FK_PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev
   fonts-comic-neue fonts-quicksand fonts-dejavu-core
   default-jdk-headless
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev libstb-dev
   espeak-ng xvfb
 )
 # The web front end (scripts/web) and its browser test: Debian's emscripten, the JavaScript parser
