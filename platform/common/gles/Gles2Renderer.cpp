@@ -513,6 +513,8 @@ void Gles2Renderer::drawCaption(const std::string& text) {
   const float w = static_cast<float>(block->width), h = static_cast<float>(block->height);
   const Vec2 uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
   quad(*block, c, uv, identity, {255, 255, 255, 255});
+  // Drawn after the frame's end: sent now.
+  flush();
 }
 
 }  // namespace desktop
