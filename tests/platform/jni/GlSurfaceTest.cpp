@@ -2,8 +2,6 @@
 // software rasteriser gives an OpenGL ES 2 context on a pbuffer; the game session draws into it
 // through the calls a host makes (surfaceCreated, surfaceChanged, frame, draw) and the pixels
 // read back must show what the window's renderer snaps at the same moments, block by block.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
@@ -24,6 +22,7 @@
 #include "platform/headless/HeadlessGame.h"
 #include "platform/jni/GameSession.h"
 #include "tests/support/Harness.h"
+#include "tests/support/HeadlessEgl.h"
 
 namespace {
 
@@ -109,80 +108,8 @@ bool blackRows(const Picture& p, int x0, int y0, int w, int h) {
   return true;
 }
 
-// One EGL display on Mesa's surfaceless platform, in software; contexts and pbuffers on it.
-class Egl {
- public:
-  Egl() {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-    setenv("GALLIUM_DRIVER", "llvmpipe", 1);
-    const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-    if (!extensions ||
-        std::string(extensions).find("EGL_MESA_platform_surfaceless") == std::string::npos) {
-      why = "EGL has no surfaceless platform";
-      return;
-    }
-    auto getDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
-        eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!getDisplay) {
-      why = "no eglGetPlatformDisplayEXT";
-      return;
-    }
-    display = getDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
-      why = "EGL cannot open the surfaceless display";
-      display = EGL_NO_DISPLAY;
-      return;
-    }
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint attributes[] = {EGL_SURFACE_TYPE,
-                                 EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_ALPHA_SIZE,
-                                 8,
-                                 EGL_DEPTH_SIZE,
-                                 24,
-                                 EGL_STENCIL_SIZE,
-                                 8,
-                                 EGL_NONE};
-    EGLint n = 0;
-    if (!eglChooseConfig(display, attributes, &config, 1, &n) || n < 1) {
-      why = "EGL has no RGBA8 depth-24 stencil-8 pbuffer config for OpenGL ES 2";
-      return;
-    }
-    ok = true;
-  }
-  ~Egl() {
-    if (display != EGL_NO_DISPLAY) {
-      eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      eglTerminate(display);
-    }
-  }
-  EGLSurface pbuffer(int width, int height) {
-    const EGLint a[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    return eglCreatePbufferSurface(display, config, a);
-  }
-  EGLContext context() {
-    const EGLint a[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    return eglCreateContext(display, config, EGL_NO_CONTEXT, a);
-  }
-  bool makeCurrent(EGLSurface s, EGLContext c) { return eglMakeCurrent(display, s, s, c); }
-  void release() { eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT); }
-
-  bool ok = false;
-  std::string why;
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLConfig config = nullptr;
-};
-
-Egl& egl() {
-  static Egl e;
+support::HeadlessEgl& egl() {
+  static support::HeadlessEgl e;
   return e;
 }
 
