@@ -200,12 +200,13 @@ TEST_F(GlSurface, TheTitleLevelOneDancePartyAndBathLookAsTheWindowSnapsThem) {
 }
 
 TEST_F(GlSurface, OtherSurfaceSizesLetterboxThePictureWithBlackBars) {
-  const fs::path snap = dir.file("level1.png");
-  const auto sim = support::runSim({}, "scene FindTheBird\nwait 1\nsnap " + snap.string() + "\n");
+  // The level map: its scroll view clips, and the clip must move with the canvas between bars.
+  const fs::path snap = dir.file("map.png");
+  const auto sim = support::runSim({}, "scene LevelScreen\nwait 1\nsnap " + snap.string() + "\n");
   ASSERT_EQ(sim.exitCode, 0) << sim.err;
   const Picture reference = readPng(snap);
   startGame();
-  scene("FindTheBird");
+  scene("LevelScreen");
   frames(60);
   struct Size {
     int width, height;
