@@ -13,10 +13,6 @@ using engine::AffineTransform;
 using engine::Vec2;
 
 namespace {
-// Text is rasterised at one of these multiples of its font size (the smallest at least as large
-// as it is drawn), so that a label that grows or shrinks in an animation is not rasterised again
-// on every frame. The same steps as the window's renderer.
-constexpr float kTextScales[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f};
 // Texts not drawn for this many frames give their texture back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 
@@ -77,16 +73,6 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
   return s;
 }
 }  // namespace
-
-PixelRect letterboxIn(int width, int height, engine::Size design) {
-  if (width <= 0 || height <= 0 || design.width <= 0 || design.height <= 0)
-    return {0, 0, std::max(width, 0), std::max(height, 0)};
-  const double k = std::min(width / static_cast<double>(design.width),
-                            height / static_cast<double>(design.height));
-  const int w = std::clamp(static_cast<int>(std::lround(design.width * k)), 1, width);
-  const int h = std::clamp(static_cast<int>(std::lround(design.height * k)), 1, height);
-  return {(width - w) / 2, (height - h) / 2, w, h};
-}
 
 Gles2Renderer::Gles2Renderer(PicturePixels& pictures, TextRaster& text, const FontTable& fonts,
                              engine::Size designSize)
@@ -333,33 +319,16 @@ const Gles2Renderer::Texture* Gles2Renderer::textBlock(const std::string& text,
 
 void Gles2Renderer::drawText(const std::string& text, const engine::LabelStyle& style,
                              const engine::Size& contentSize, const engine::DrawState& state) {
-  if (clippedOut_ || text.empty() || state.opacity <= 0 || style.fontSize <= 0 || !program_) return;
+  if (clippedOut_ || text.empty() || state.opacity <= 0 || !program_) return;
   const AffineTransform& t = state.transform;
-  const float drawn = std::sqrt(std::fabs(t.a * t.d - t.b * t.c) * kx_ * ky_);
-  if (drawn <= 0) return;
-  float scale = kTextScales[std::size(kTextScales) - 1];
-  for (float s : kTextScales) {
-    if (s >= drawn * 0.999f) {
-      scale = s;
-      break;
-    }
-  }
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * scale)));
-  const float lineHeight = style.lineHeight > 0 ? style.lineHeight : style.fontSize * 1.2f;
-  const int linePx = std::max(1, static_cast<int>(std::lround(lineHeight * scale)));
-  const bool boxed = style.box.width > 0;
-  const int wrap = boxed ? static_cast<int>(std::lround(style.box.width * scale)) : 0;
-  const int hAlign = std::clamp(style.hAlign, 0, 2);
-  const Texture* block = textBlock(text, style.font, pixelSize, wrap, hAlign, linePx);
+  LabelRaster r;
+  if (!labelRaster(style, t, kx_, ky_, r)) return;
+  const Texture* block = textBlock(text, style.font, r.pixelSize, r.wrap, r.hAlign, r.linePixels);
   if (!block) return;
-  const float bw = static_cast<float>(block->width) / scale;
-  const float bh = static_cast<float>(block->height) / scale;
-  float x = (contentSize.width - bw) / 2, y = (contentSize.height - bh) / 2;
-  if (boxed) {
-    x = hAlign == 0 ? 0 : hAlign == 1 ? (contentSize.width - bw) / 2 : contentSize.width - bw;
-    const int vAlign = std::clamp(style.vAlign, 0, 2);
-    y = vAlign == 0 ? contentSize.height - bh : vAlign == 1 ? (contentSize.height - bh) / 2 : 0;
-  }
+  const float bw = static_cast<float>(block->width) / r.scale;
+  const float bh = static_cast<float>(block->height) / r.scale;
+  const Vec2 origin = labelOrigin(style, contentSize, bw, bh);
+  const float x = origin.x, y = origin.y;
   const float w = static_cast<float>(block->width), h = static_cast<float>(block->height);
   const Vec2 uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
   auto draw = [&](float ox, float oy, const engine::Color4B& c) {

@@ -25,17 +25,11 @@
 
 #include "engine/scene/Render.h"
 #include "platform/common/FontTable.h"
+#include "platform/common/LabelLayout.h"
 #include "platform/common/gles/PicturePixels.h"
 #include "platform/common/gles/TextRaster.h"
 
 namespace desktop {
-
-// Where a canvas of the design's shape goes in a surface of width x height pixels, origin top
-// left: as large as fits, centred (the rest is bars).
-struct PixelRect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-PixelRect letterboxIn(int width, int height, engine::Size design);
 
 class Gles2Renderer : public engine::Renderer {
  public:

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/common/LabelLayout.h"
+
 namespace desktop {
 
 namespace {
@@ -146,38 +148,8 @@ bool TextRaster::drawLine(Canvas& canvas, const std::string& file, int pixelSize
 
 std::vector<std::string> TextRaster::layoutLines(const std::string& file, int pixelSize,
                                                  const std::string& text, int wrap) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string paragraph = text.substr(start, end - start);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    if (wrap <= 0) {
-      lines.push_back(paragraph);
-    } else {
-      std::string current;
-      std::size_t pos = 0;
-      bool any = false;
-      while (pos <= paragraph.size()) {
-        std::size_t sp = paragraph.find(' ', pos);
-        if (sp == std::string::npos) sp = paragraph.size();
-        const std::string word = paragraph.substr(pos, sp - pos);
-        const std::string candidate = current.empty() ? word : current + " " + word;
-        if (current.empty() || lineWidth(file, pixelSize, candidate) <= wrap) {
-          current = candidate;
-        } else {
-          lines.push_back(current);
-          current = word;
-        }
-        any = true;
-        pos = sp + 1;
-      }
-      if (any) lines.push_back(current);
-    }
-    start = end + 1;
-  }
-  return lines;
+  return wrapLines(text, wrap,
+                   [&](const std::string& line) { return lineWidth(file, pixelSize, line); });
 }
 
 std::optional<Canvas> TextRaster::block(const std::string& file, int pixelSize,
