@@ -59,11 +59,11 @@ class HeadlessEgl {
     }
     ok = true;
   }
+  // The display is left open for the process: terminating it unloads Mesa's driver, whose own
+  // allocations the leak checker would then find without a name to tell them by.
   ~HeadlessEgl() {
-    if (display != EGL_NO_DISPLAY) {
+    if (display != EGL_NO_DISPLAY)
       eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-      eglTerminate(display);
-    }
   }
   EGLSurface pbuffer(int width, int height) {
     const EGLint a[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
