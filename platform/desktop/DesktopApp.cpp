@@ -24,6 +24,9 @@
 #include "engine/scene/Render.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
+#include "platform/common/gles/Gles2Renderer.h"
+#include "platform/common/gles/PicturePixels.h"
+#include "platform/common/gles/TextRaster.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/PictureSource.h"
@@ -42,14 +45,15 @@ namespace desktop {
 const char* const kDesktopUsage =
     "usage: featherkin [--mute] [--settings FILE] [--banner-top] [--banner-scale F]\n"
     "                  [--fullscreen] [--seed N] [--script FILE] [--log] [--names]\n"
-    "                  [--skeleton NAME] [--record FILE]\n"
+    "                  [--skeleton NAME] [--record FILE] [--gles]\n"
     "Plays the game in a window. Mouse or touch screen to touch, Escape or Backspace for the\n"
     "back key, F11 or Alt+Enter for full screen. --script plays a headless-player script in the\n"
     "window and exits at its end; --log copies the engine log to standard error; --names prints\n"
     "each placeholder picture's name on it.\n"
     "--skeleton NAME shows the skeleton NAME (NAME.json with NAME.atlas) playing its animation.\n"
     "--record FILE writes what is done in the window (touches, the back key, the window hidden\n"
-    "and shown again) as a featherkin-sim script that replays into the same trace.\n";
+    "and shown again) as a featherkin-sim script that replays into the same trace.\n"
+    "--gles draws on an OpenGL ES 2 context with the phone module's renderer instead of SDL's.\n";
 
 bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error) {
@@ -65,6 +69,8 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
       out.bannerTop = true;
     } else if (a == "--log") {
       out.showLog = true;
+    } else if (a == "--gles") {
+      out.gles = true;
     } else if (a == "--names") {
       out.nameTags = true;
     } else if (a == "--settings") {
@@ -112,8 +118,10 @@ struct SdlSession {
   bool video = false, ttf = false, image = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  SDL_GLContext gl = nullptr;  // with --gles, instead of the renderer
   ~SdlSession() {
     if (renderer) SDL_DestroyRenderer(renderer);
+    if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
     if (image) IMG_Quit();
     if (ttf) TTF_Quit();
@@ -136,6 +144,39 @@ bool readScript(const std::string& file, std::vector<ScriptStep>& timeline) {
   timeline = buildTimeline(parsed.commands);
   return true;
 }
+
+// The OpenGL ES window's picture, read back from its drawable.
+bool saveGlWindowPicture(SDL_Window* window, const std::string& file, std::string& error) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL counts rows from the bottom.
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
+                rows.data() + static_cast<std::size_t>(h - 1 - y) * w * 4,
+                static_cast<std::size_t>(w) * 4);
+  }
+  bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+  if (!ok) error = IMG_GetError();
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+// What the window draws with under --gles: the phone module's renderer, its pictures and text.
+struct GlesDrawing {
+  GlesDrawing(const std::string& assetDir, const FontTable& fonts)
+      : pictures(assetDir, fonts, text), renderer(pictures, text, fonts) {}
+  TextRaster text;
+  PicturePixels pictures;
+  Gles2Renderer renderer;
+};
 
 bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::string& error) {
   // The whole window, bars and all (reading follows the viewport).
@@ -348,27 +389,45 @@ int runDesktop(const DesktopOptions& options) {
   AppDelegate app;
   requestContext(app.contextAttributes());
 
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (options.gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  }
+  const Uint32 flags = SDL_WINDOW_RESIZABLE |
+                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                       (options.gles ? SDL_WINDOW_OPENGL : 0);
   sdl.window = SDL_CreateWindow("Featherkin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
                                 768, flags);
   if (!sdl.window) {
     say(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl.renderer) {
+  if (options.gles) {
+    sdl.gl = SDL_GL_CreateContext(sdl.window);
+    if (!sdl.gl || SDL_GL_MakeCurrent(sdl.window, sdl.gl) != 0) {
+      say(std::string("cannot make an OpenGL ES 2 context: ") + SDL_GetError());
+      return 1;
+    }
+  }
+  if (!options.gles) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!options.gles && !sdl.renderer) {
     // No accelerated context with those attributes: any context draws the game as well.
     SDL_GL_ResetAttributes();
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
   }
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl.renderer) {
+  if (!options.gles && !sdl.renderer)
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!options.gles && !sdl.renderer) {
     say(std::string("cannot draw into the window: ") + SDL_GetError());
     return 1;
   }
 
-  if (options.showLog) say("renderer " + describeRenderer(sdl.renderer));
+  if (options.showLog) {
+    say("renderer " + (sdl.gl ? std::string("OpenGL ES 2: ") +
+                                    reinterpret_cast<const char*>(glGetString(GL_RENDERER))
+                              : describeRenderer(sdl.renderer)));
+  }
 
   const std::string assetDir = engine::assetDirectory();
   FontLibrary fonts;
@@ -376,8 +435,18 @@ int runDesktop(const DesktopOptions& options) {
   PictureSource pictures(assetDir, fonts);
   pictures.setReport(say);
   pictures.setNameTags(options.nameTags);
-  SdlRenderer draw(sdl.renderer, pictures, fonts);
-  draw.setLetterbox(true);
+  std::unique_ptr<SdlRenderer> sdlDraw;
+  std::unique_ptr<GlesDrawing> glDraw;
+  if (sdl.gl) {
+    glDraw = std::make_unique<GlesDrawing>(assetDir, fonts.table);
+    glDraw->text.setReport(say);
+    glDraw->pictures.setReport(say);
+    glDraw->pictures.setNameTags(options.nameTags);
+    glDraw->renderer.setReport(say);
+  } else {
+    sdlDraw = std::make_unique<SdlRenderer>(sdl.renderer, pictures, fonts);
+    sdlDraw->setLetterbox(true);
+  }
 
   std::unique_ptr<engine::AudioBackend> audio;
   if (!options.mute) {
@@ -482,9 +551,17 @@ int runDesktop(const DesktopOptions& options) {
       int frames = 0;
       auto render = [&] {
         const double start = clock();
-        engine::renderFrame(director, draw);
         const std::string caption = host.caption();
-        if (!caption.empty()) draw.drawCaption(caption);
+        if (glDraw) {
+          int dw = 0, dh = 0;
+          SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+          glDraw->renderer.setSurfaceSize(dw, dh);
+          engine::renderFrame(director, glDraw->renderer);
+          if (!caption.empty()) glDraw->renderer.drawCaption(caption);
+        } else {
+          engine::renderFrame(director, *sdlDraw);
+          if (!caption.empty()) sdlDraw->drawCaption(caption);
+        }
         drawTime += clock() - start;
         ++frames;
         if (options.showLog && start >= reportAt) {
@@ -619,7 +696,8 @@ int runDesktop(const DesktopOptions& options) {
               case ScriptStep::Kind::Snap: {
                 render();
                 std::string error;
-                if (!saveWindowPicture(sdl.renderer, file, error)) {
+                if (!(sdl.gl ? saveGlWindowPicture(sdl.window, file, error)
+                             : saveWindowPicture(sdl.renderer, file, error))) {
                   say("snap " + file + ": " + error);
                   exitCode = 2;
                   running = false;
@@ -671,7 +749,11 @@ int runDesktop(const DesktopOptions& options) {
           slowestFrame = 0;
         }
         render();
-        SDL_RenderPresent(sdl.renderer);
+        if (sdl.gl) {
+          SDL_GL_SwapWindow(sdl.window);
+        } else {
+          SDL_RenderPresent(sdl.renderer);
+        }
         if (options.showLog) {
           if (!firstFramePresented) {
             firstFramePresented = true;
@@ -693,7 +775,7 @@ int runDesktop(const DesktopOptions& options) {
     // Teardown: the scenes go first, while everything they may reach still stands; what the
     // runtime logs as it closes (the settings store's last save, when it fails) is shown even
     // without --log.
-    runtime.director().purge();
+    runtime.purgeScenes();
     if (!options.showLog) runtime.log().addSink(say);
     runtimePtr = nullptr;
   }

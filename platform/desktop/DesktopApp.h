@@ -22,6 +22,7 @@ struct DesktopOptions {
   bool nameTags = false;   // print each placeholder picture's name on it
   std::string skeleton;    // show this skeleton in the viewer instead of the game
   std::string recordFile;  // write what is done in the window as a headless-player script
+  bool gles = false;       // draw with the OpenGL ES 2 renderer instead of SDL's
 };
 
 // False with a message on bad arguments (an empty message for --help).

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/common/Canvas.h"
 #include "platform/common/Placeholder.h"
@@ -41,48 +39,14 @@ SDL_Surface* surfaceFromCanvas(const Canvas& canvas) {
 }
 
 PictureSource::PictureSource(std::string assetDir, FontLibrary& fonts)
-    : assetDir_(std::move(assetDir)), pictureDir_(assetDir_ + "/pictures"), fonts_(fonts) {}
+    : assetDir_(std::move(assetDir)),
+      pictureDir_(assetDir_ + "/pictures"),
+      fonts_(fonts),
+      looks_(assetDir_) {}
 
-namespace {
-bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  out = buf.str();
-  return true;
-}
-}  // namespace
-
-const PlaceholderTable& PictureSource::table() {
-  if (tableRead_) return table_;
-  tableRead_ = true;
-  const std::string path = assetDir_ + "/placeholders.tsv";
-  std::string text;
-  if (!readWhole(path, text)) {
-    report(path + ": cannot read the placeholder table; guessing every picture from its name");
-    return table_;
-  }
-  PlaceholderTableParse parsed = parsePlaceholderTable(text, path);
-  for (const std::string& e : parsed.errors) report(e);
-  table_ = PlaceholderTable(std::move(parsed.rows));
-  return table_;
-}
-
-const Icon* PictureSource::icon(const std::string& name) {
-  if (auto it = icons_.find(name); it != icons_.end()) return it->second.get();
-  std::unique_ptr<Icon>& slot = icons_[name];
-  if (!isIconName(name)) return nullptr;
-  const std::string path = assetDir_ + "/icons/" + name + ".icon";
-  std::string text;
-  if (!readWhole(path, text)) {
-    report(path + ": cannot read the icon; the pictures that name it go without");
-    return nullptr;
-  }
-  IconParse parsed = parseIcon(text, path);
-  for (const std::string& e : parsed.errors) report(e);
-  slot = std::make_unique<Icon>(std::move(parsed.icon));
-  return slot.get();
+void PictureSource::setReport(Report r) {
+  report_ = r;
+  looks_.setReport(std::move(r));
 }
 
 PictureSource::~PictureSource() {
@@ -220,9 +184,7 @@ void PictureSource::stampNameTag(SDL_Surface* s, const std::string& name, Placeh
 }
 
 PlaceholderLook PictureSource::look(const std::string& name, int width, int height) {
-  const PlaceholderRow* row = table().find(name);
-  const Icon* sign = row && !row->icon.empty() ? icon(row->icon) : nullptr;
-  return lookOf(name, width, height, row, sign);
+  return looks_.look(name, width, height);
 }
 
 Canvas PictureSource::placeholderArt(const std::string& name, int width, int height) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/common/Canvas.h"
+#include "platform/common/LabelLayout.h"
 #include "platform/common/PictureQuad.h"
 
 namespace desktop {
@@ -18,10 +19,6 @@ using engine::AffineTransform;
 using engine::Vec2;
 
 namespace {
-// Text is rasterised at one of these multiples of its font size (the smallest at least as large
-// as it is drawn), so that a label that grows or shrinks in an animation is not re-rasterised on
-// every frame.
-constexpr float kTextScales[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f};
 // Texts not drawn for this many frames give their texture back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr int kMaxTextSide = 4096;
@@ -50,54 +47,11 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// Lines of a text: its own line breaks, and words moved down when a line would pass `wrap`
-// pixels (0: no wrapping). A single word wider than the wrap keeps a line of its own.
-std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int wrap) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string paragraph = text.substr(start, end - start);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    if (wrap <= 0) {
-      lines.push_back(paragraph);
-    } else {
-      std::string current;
-      std::size_t pos = 0;
-      bool any = false;
-      while (pos <= paragraph.size()) {
-        std::size_t sp = paragraph.find(' ', pos);
-        if (sp == std::string::npos) sp = paragraph.size();
-        const std::string word = paragraph.substr(pos, sp - pos);
-        const std::string candidate = current.empty() ? word : current + " " + word;
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
-        if (w <= wrap || current.empty()) {
-          current = candidate;
-        } else {
-          lines.push_back(current);
-          current = word;
-        }
-        any = true;
-        pos = sp + 1;
-      }
-      if (any) lines.push_back(current);
-    }
-    start = end + 1;
-  }
-  return lines;
-}
 }  // namespace
 
 SDL_Rect letterboxRect(int width, int height, engine::Size design) {
-  if (width <= 0 || height <= 0 || design.width <= 0 || design.height <= 0)
-    return {0, 0, std::max(width, 0), std::max(height, 0)};
-  const double k = std::min(width / static_cast<double>(design.width),
-                            height / static_cast<double>(design.height));
-  const int w = std::clamp(static_cast<int>(std::lround(design.width * k)), 1, width);
-  const int h = std::clamp(static_cast<int>(std::lround(design.height * k)), 1, height);
-  return {(width - w) / 2, (height - h) / 2, w, h};
+  const PixelRect r = letterboxIn(width, height, design);
+  return {r.x, r.y, r.w, r.h};
 }
 
 void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls) {
@@ -228,7 +182,11 @@ const SdlRenderer::TextBlock* SdlRenderer::textBlock(const std::string& text,
   TTF_Font* f = fonts_.cache.get(file, pixelSize);
   if (!f) return nullptr;
 
-  const std::vector<std::string> lines = layoutLines(f, text, wrapWidth);
+  const std::vector<std::string> lines = wrapLines(text, wrapWidth, [f](const std::string& s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  });
   std::vector<SDL_Surface*> rendered;
   int widest = 0;
   for (const std::string& line : lines) {
@@ -406,33 +364,16 @@ void SdlRenderer::drawPicture(const std::string& picture, const engine::Size& pi
 
 void SdlRenderer::drawText(const std::string& text, const engine::LabelStyle& style,
                            const engine::Size& contentSize, const engine::DrawState& state) {
-  if (clippedOut_ || text.empty() || state.opacity <= 0 || style.fontSize <= 0) return;
+  if (clippedOut_ || text.empty() || state.opacity <= 0) return;
   const AffineTransform& t = state.transform;
-  const float drawn = std::sqrt(std::fabs(t.a * t.d - t.b * t.c) * kx_ * ky_);
-  if (drawn <= 0) return;
-  float scale = kTextScales[std::size(kTextScales) - 1];
-  for (float s : kTextScales) {
-    if (s >= drawn * 0.999f) {
-      scale = s;
-      break;
-    }
-  }
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * scale)));
-  const float lineHeight = style.lineHeight > 0 ? style.lineHeight : style.fontSize * 1.2f;
-  const int linePx = std::max(1, static_cast<int>(std::lround(lineHeight * scale)));
-  const bool boxed = style.box.width > 0;
-  const int wrap = boxed ? static_cast<int>(std::lround(style.box.width * scale)) : 0;
-  const int hAlign = std::clamp(style.hAlign, 0, 2);
-  const TextBlock* block = textBlock(text, style.font, pixelSize, wrap, hAlign, linePx);
+  LabelRaster r;
+  if (!labelRaster(style, t, kx_, ky_, r)) return;
+  const TextBlock* block = textBlock(text, style.font, r.pixelSize, r.wrap, r.hAlign, r.linePixels);
   if (!block) return;
-  const float bw = static_cast<float>(block->tex.width) / scale;
-  const float bh = static_cast<float>(block->tex.height) / scale;
-  float x = (contentSize.width - bw) / 2, y = (contentSize.height - bh) / 2;
-  if (boxed) {
-    x = hAlign == 0 ? 0 : hAlign == 1 ? (contentSize.width - bw) / 2 : contentSize.width - bw;
-    const int vAlign = std::clamp(style.vAlign, 0, 2);
-    y = vAlign == 0 ? contentSize.height - bh : vAlign == 1 ? (contentSize.height - bh) / 2 : 0;
-  }
+  const float bw = static_cast<float>(block->tex.width) / r.scale;
+  const float bh = static_cast<float>(block->tex.height) / r.scale;
+  const Vec2 origin = labelOrigin(style, contentSize, bw, bh);
+  const float x = origin.x, y = origin.y;
   const float w = static_cast<float>(block->tex.width), h = static_cast<float>(block->tex.height);
   const SDL_FPoint uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
   auto at = [&](float ox, float oy) {

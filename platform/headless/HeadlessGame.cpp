@@ -125,7 +125,7 @@ HeadlessGame::~HeadlessGame() {
   app_.reset();
   if (runtime_) {
     // The scenes go while everything they may reach still stands.
-    runtime_->director().purge();
+    runtime_->purgeScenes();
     // What the runtime writes while it is torn down (the settings store's last save and its
     // "could not save" line) is still traced, at the time the game stopped.
     endTime_ = runtime_->director().getTime();

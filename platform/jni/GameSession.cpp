@@ -12,6 +12,7 @@
 #include "platform/common/sound/SoundLibrary.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/SceneDirectory.h"
+#include "platform/jni/GlSurface.h"
 
 namespace jnihost {
 
@@ -54,6 +55,7 @@ GameSession::~GameSession() {
   GameCall call(*this, "stop");
   game_.reset();
   host_.reset();
+  surface_.reset();
 }
 
 void GameSession::append(Pending& p, const std::string& line) {
@@ -150,6 +152,7 @@ bool GameSession::start(const std::string& assetsDir, const std::string& setting
   options.audio = [this, library] {
     return std::make_unique<sound::MixerBackend>(*mixer_, library);
   };
+  assetsDir_ = assetsDir;
   game_ = std::make_unique<headless::HeadlessGame>(
       options, [this](const std::string& line) { append(trace_, line); });
   engine::Log& log = game_->runtime().log();
@@ -319,6 +322,63 @@ bool GameSession::startScene(const std::string& name) {
   }
   game_->runtime().director().replaceScene(scene);
   return true;
+}
+
+namespace {
+constexpr const char* kNoContext = "no GL context is current on this thread";
+}  // namespace
+
+void GameSession::surfaceCreated() {
+  if (!GlSurface::anyContextCurrent()) {
+    refuse("surfaceCreated", kNoContext);
+    return;
+  }
+  GameCall call(*this, "surfaceCreated");
+  if (!call) return;
+  if (!surface_) surface_ = std::make_unique<GlSurface>();
+  surface_->created();
+}
+
+void GameSession::surfaceChanged(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    refuse("surfaceChanged",
+           "size " + std::to_string(width) + " x " + std::to_string(height) + " has no pixels");
+    return;
+  }
+  if (!GlSurface::anyContextCurrent()) {
+    refuse("surfaceChanged", kNoContext);
+    return;
+  }
+  GameCall call(*this, "surfaceChanged");
+  if (!call) return;
+  if (!surface_ || !surface_->isCurrent()) {
+    refuse("surfaceChanged", "the current GL context is not the one surfaceCreated was told of");
+    return;
+  }
+  surface_->resized(width, height);
+}
+
+void GameSession::draw() {
+  if (!GlSurface::anyContextCurrent()) {
+    refuse("draw", kNoContext);
+    return;
+  }
+  GameCall call(*this, "draw");
+  if (!call) return;
+  if (!surface_ || !surface_->isCurrent()) {
+    refuse("draw", "the current GL context is not the one surfaceCreated was told of");
+    return;
+  }
+  if (surface_->width() <= 0) {
+    refuse("draw", "the surface has no size yet (surfaceChanged first)");
+    return;
+  }
+  if (!game_) {
+    refuse("draw", kNotRunning);
+    return;
+  }
+  surface_->draw(game_->runtime().director(), assetsDir_);
+  game_->runtime().log().clear();
 }
 
 GameSession& session() {

@@ -39,6 +39,8 @@ class Mixer;
 
 namespace jnihost {
 
+class GlSurface;
+
 class GameSession {
  public:
   // Longer frames are refused: the engine's timers and particles are not made for leaps.
@@ -77,6 +79,15 @@ class GameSession {
   // line until the next start) or is in the background; an odd count is refused (silence, one
   // log line each time).
   void audio(std::int16_t* samples, std::size_t count);
+
+  // The host's GL surface, called on its rendering thread with the surface's context current.
+  // A new context (the first, or a new one after the old was lost with the app paused): every
+  // texture is uploaded again at the next draw.
+  void surfaceCreated();
+  // The surface's size in pixels; the 4:3 picture is letterboxed in it with black bars.
+  void surfaceChanged(int width, int height);
+  // Draws the current frame (the picture the last frame() left) into the surface.
+  void draw();
 
   // The trace lines (or log lines) written since the last call, each ending in a newline.
   std::string drainTrace();
@@ -121,6 +132,9 @@ class GameSession {
   std::atomic<std::thread::id> gameThread_{};
   std::unique_ptr<engine::HostCalls> host_;
   std::unique_ptr<headless::HeadlessGame> game_;
+  std::string assetsDir_;
+  // The host's GL surface, once it has told us of one.
+  std::unique_ptr<GlSurface> surface_;
 
   // Whether input is taken, and the input waiting for the next frame.
   std::mutex inputMutex_;
