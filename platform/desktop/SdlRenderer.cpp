@@ -25,6 +25,8 @@ constexpr float kTextScales[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.
 // Texts not drawn for this many frames give their texture back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr int kMaxTextSide = 4096;
+// Pictures' textures kept beyond those the frame draws, in bytes (a few full-screen backgrounds).
+constexpr std::size_t kPictureMarginBytes = std::size_t{24} << 20;
 
 std::uint8_t byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
@@ -134,7 +136,11 @@ void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls)
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontLibrary& fonts,
                          engine::Size designSize)
-    : renderer_(renderer), pictures_(pictures), fonts_(fonts), design_(designSize) {}
+    : renderer_(renderer),
+      pictures_(pictures),
+      fonts_(fonts),
+      design_(designSize),
+      budget_(kPictureMarginBytes) {}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
@@ -164,7 +170,7 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
   // Nearly always one size per picture: found by name alone, without building a key.
   if (auto it = textures_.find(picture);
       it != textures_.end() && it->second.catalogWidth == w && it->second.catalogHeight == h) {
-    return it->second.texture ? &it->second : nullptr;
+    return keptTexture(it->first, it->second);
   }
   std::string key = picture;
   if (textures_.count(picture)) key += "\n" + std::to_string(w) + "x" + std::to_string(h);
@@ -178,7 +184,18 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
     t.catalogHeight = h;
     it = textures_.emplace(key, t).first;
   }
-  return it->second.texture ? &it->second : nullptr;
+  return keptTexture(it->first, it->second);
+}
+
+const SdlRenderer::Texture* SdlRenderer::keptTexture(const std::string& key, Texture& t) {
+  if (!t.texture) return nullptr;
+  // Told once a frame, however often the picture is drawn.
+  if (t.lastFrame != frame_ || !t.counted) {
+    t.lastFrame = frame_;
+    t.counted = true;
+    budget_.used(key, static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4);
+  }
+  return &t;
 }
 
 const SdlRenderer::Texture* SdlRenderer::particleTexture(const std::string& name) {
@@ -305,6 +322,14 @@ void SdlRenderer::beginFrame() {
 }
 
 void SdlRenderer::endFrame() {
+  // Pictures no longer drawn go back beyond the budget's margin (a picture without a texture
+  // is never counted, so that its failure is remembered).
+  for (const std::string& key : budget_.frameEnded()) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) continue;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+  }
   if (frame_ % 30 != 0) return;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastFrame > kTextKeepFrames) {
