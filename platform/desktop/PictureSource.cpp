@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
 
 #include "platform/common/Canvas.h"
 #include "platform/common/Placeholder.h"
@@ -229,9 +231,49 @@ Canvas PictureSource::placeholderArt(const std::string& name, int width, int hei
   return paintPlaceholder(name, width, height, look(name, width, height));
 }
 
+namespace {
+std::string paintKey(const std::string& name, int width, int height) {
+  return name + "\n" + std::to_string(width) + "x" + std::to_string(height);
+}
+int paintThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 2u, 4u)) - 1;
+}
+// Painted pictures waiting to be drawn (a few screens' worth of pictures that show later).
+constexpr std::size_t kPaintedAheadBytes = std::size_t{32} << 20;
+}  // namespace
+
+void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::Size>>& pictures) {
+  if (!painter_) painter_ = std::make_unique<PaintAhead>(paintThreads(), kPaintedAheadBytes);
+  for (const auto& [name, size] : pictures) {
+    if (name.empty() || name.find("..") != std::string::npos) continue;
+    auto known = fromFile_.find(name);
+    if (known != fromFile_.end() ? known->second : hasFile(name)) continue;
+    const int w = side(size.width), h = side(size.height);
+    // The look is read here, on this thread (the table and icons load on first use); the
+    // worker gets its own copy and reads only the icon's pixels, which never change.
+    painter_->request(paintKey(name, w, h), [name, w, h, wanted = look(name, w, h)] {
+      return paintPlaceholder(name, w, h, wanted);
+    });
+  }
+}
+
+void PictureSource::dropPaintedAhead() {
+  if (painter_) painter_->dropAll();
+}
+
+bool PictureSource::hasFile(const std::string& name) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(pictureDir_ + "/" + name, ec);
+}
+
 SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, int height) {
   const PlaceholderLook look = this->look(name, width, height);
-  SDL_Surface* s = surfaceFromCanvas(paintPlaceholder(name, width, height, look));
+  std::optional<Canvas> art;
+  if (painter_) art = painter_->take(paintKey(name, width, height));
+  if (!art) art.emplace(paintPlaceholder(name, width, height, look));
+  SDL_Surface* s = surfaceFromCanvas(*art);
+  art.reset();
   if (!s) return nullptr;
   if (look.kind == PlaceholderKind::Button && look.caption.empty() && !look.icon)
     stampNumber(s, name);

@@ -8,7 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
+#include "engine/base/Runtime.h"
+#include "engine/scene/BarGauge.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "platform/common/Canvas.h"
 #include "platform/common/PictureQuad.h"
 
@@ -299,6 +305,14 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
 
 void SdlRenderer::beginFrame() {
   ++frame_;
+  // A new screen: its pictures are painted on worker threads while this thread paints too.
+  if (engine::Runtime* rt = engine::Runtime::current()) {
+    engine::Scene* scene = rt->director().getRunningScene();
+    if (scene != lastScene_) {
+      lastScene_ = scene;
+      if (scene) paintAheadOf(scene);
+    }
+  }
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
   if (letterbox_) {
     // The bars: the whole output in the background colour, then the canvas's viewport (clip
@@ -319,6 +333,37 @@ void SdlRenderer::beginFrame() {
   clippedOut_ = false;
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (capture_) capture_->push_back(noClipCall());
+}
+
+// The pictures a scene shows or may show (hidden nodes included), in drawing order, those
+// that are shown first.
+void SdlRenderer::paintAheadOf(engine::Node* root) {
+  std::vector<std::pair<std::string, engine::Size>> shown, hidden;
+  std::unordered_set<std::string> seen;
+  auto add = [&](const std::string& picture, const engine::Size& size, bool visible) {
+    if (picture.empty() || size.width <= 0 || size.height <= 0) return;
+    if (textures_.count(picture) || !seen.insert(picture).second) return;
+    (visible ? shown : hidden).emplace_back(picture, size);
+  };
+  auto walk = [&](auto& self, engine::Node* node, bool visible) -> void {
+    visible = visible && node->isVisible();
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+      add(sprite->getPictureName(), sprite->getContentSize(), visible);
+    } else if (auto* button = dynamic_cast<engine::Button*>(node)) {
+      add(button->getNormalPicture(), button->getContentSize(), visible);
+      add(button->getPressedPicture(), button->getContentSize(), false);
+    } else if (auto* gauge = dynamic_cast<engine::BarGauge*>(node)) {
+      add(gauge->getPictureName(), gauge->getContentSize(), visible);
+    }
+    for (engine::Node* child : node->getChildren()) self(self, child, visible);
+  };
+  walk(walk, root, true);
+  // The frame draws the shown pictures from the first; the workers start from the last, so that
+  // the two meet in the middle, and then go on to those that show later.
+  std::reverse(shown.begin(), shown.end());
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
+  pictures_.dropPaintedAhead();
+  pictures_.paintAhead(shown);
 }
 
 void SdlRenderer::endFrame() {

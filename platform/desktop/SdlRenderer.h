@@ -24,6 +24,11 @@
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/PictureSource.h"
 
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
+
 namespace desktop {
 
 // One call the renderer made into SDL. Recorded on request, so that a benchmark can issue exactly
@@ -122,6 +127,7 @@ class SdlRenderer : public engine::Renderer {
   void quad(const Texture& tex, const engine::Vec2 corners[4], const SDL_FPoint uv[4],
             const engine::AffineTransform& toWorld, SDL_Color color);
   void applyClip();
+  void paintAheadOf(engine::Node* root);
 
   SDL_Renderer* renderer_;
   PictureSource& pictures_;
@@ -134,6 +140,7 @@ class SdlRenderer : public engine::Renderer {
   std::vector<SDL_Rect> clips_;
   bool clippedOut_ = false;
   std::uint64_t frame_ = 0;
+  const engine::Scene* lastScene_ = nullptr;  // the scene whose pictures were painted ahead
   std::unordered_map<std::string, Texture> textures_;
   TextureBudget budget_;
   std::unordered_map<std::string, Texture> particles_;
