@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +46,15 @@ SDL_Surface* surfaceFromCanvas(const Canvas& canvas) {
 }
 
 PictureSource::PictureSource(std::string assetDir, FontLibrary& fonts)
-    : assetDir_(std::move(assetDir)), pictureDir_(assetDir_ + "/pictures"), fonts_(fonts) {}
+    : assetDir_(std::move(assetDir)), pictureDir_(assetDir_ + "/pictures"), fonts_(fonts) {
+#ifdef __GLIBC__
+  // A picture's pixels (a canvas, then a surface, for a moment each) go back to the system as
+  // soon as they are freed. Left to itself the C library raises this threshold after the first
+  // large block is freed and keeps the later ones in its heap: 40 to 50 MB more at the peak of a
+  // tour of every screen.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 namespace {
 bool readWhole(const std::string& path, std::string& out) {
@@ -240,7 +251,7 @@ int paintThreads() {
   return static_cast<int>(std::clamp(cores, 2u, 4u)) - 1;
 }
 // Painted pictures waiting to be drawn (a few screens' worth of pictures that show later).
-constexpr std::size_t kPaintedAheadBytes = std::size_t{32} << 20;
+constexpr std::size_t kPaintedAheadBytes = std::size_t{16} << 20;
 }  // namespace
 
 void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::Size>>& pictures) {

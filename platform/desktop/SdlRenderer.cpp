@@ -32,7 +32,7 @@ constexpr float kTextScales[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.
 constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr int kMaxTextSide = 4096;
 // Pictures' textures kept beyond those the frame draws, in bytes (a few full-screen backgrounds).
-constexpr std::size_t kPictureMarginBytes = std::size_t{24} << 20;
+constexpr std::size_t kPictureMarginBytes = std::size_t{8} << 20;
 
 std::uint8_t byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
