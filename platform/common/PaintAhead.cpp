@@ -23,12 +23,12 @@ std::size_t PaintAhead::bytesOf(const Canvas& c) {
   return static_cast<std::size_t>(c.width()) * static_cast<std::size_t>(c.height()) * 4;
 }
 
-void PaintAhead::request(const std::string& key, Paint paint) {
+void PaintAhead::request(const std::string& key, std::size_t bytes, Paint paint) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (stop_ || queued_.count(key) || running_.count(key) || ready_.count(key)) return;
     queued_.insert(key);
-    queue_.push_back({key, std::move(paint)});
+    queue_.push_back({key, bytes, std::move(paint)});
   }
   wake_.notify_one();
 }
@@ -76,19 +76,25 @@ std::size_t PaintAhead::queuedCount() const {
 void PaintAhead::waitIdle() {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [&] {
-    return running_.empty() && (queue_.empty() || threads_.empty() || readyBytes_ >= maxReady_);
+    return running_.empty() && (queue_.empty() || threads_.empty() || !roomFor(queue_.front()));
   });
+}
+
+bool PaintAhead::roomFor(const Job& job) const {
+  const std::size_t held = readyBytes_ + runningBytes_;
+  return held == 0 || held + job.bytes <= maxReady_;
 }
 
 void PaintAhead::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stop_ || (!queue_.empty() && readyBytes_ < maxReady_); });
+    wake_.wait(lock, [&] { return stop_ || (!queue_.empty() && roomFor(queue_.front())); });
     if (stop_) return;
     Job job = std::move(queue_.front());
     queue_.pop_front();
     queued_.erase(job.key);
     running_.insert(job.key);
+    runningBytes_ += job.bytes;
     lock.unlock();
     std::optional<Canvas> painted;
     try {
@@ -99,6 +105,7 @@ void PaintAhead::work() {
     job.paint = nullptr;  // whatever the job held goes outside the lock
     lock.lock();
     running_.erase(job.key);
+    runningBytes_ -= job.bytes;
     if (droppedWhileRunning_.erase(job.key) == 0 && painted) {
       readyBytes_ += bytesOf(*painted);
       ready_.insert_or_assign(job.key, std::move(*painted));

@@ -26,16 +26,17 @@ class PaintAhead {
  public:
   using Paint = std::function<Canvas()>;
 
-  // `threads` workers (0: none, every request waits to be withdrawn by take); painted pictures
-  // not yet taken are held up to `maxReadyBytes`, after which the workers wait.
+  // `threads` workers (0: none, every request waits to be withdrawn by take). Pictures painted
+  // and not yet taken, with those being painted, are held within `maxReadyBytes` (one picture
+  // alone may be larger); beyond it the workers wait.
   PaintAhead(int threads, std::size_t maxReadyBytes);
   ~PaintAhead();
   PaintAhead(const PaintAhead&) = delete;
   PaintAhead& operator=(const PaintAhead&) = delete;
 
-  // Queues a picture (by a key naming it and its size) unless it is queued, being painted or
-  // painted already. The queue is worked from its front.
-  void request(const std::string& key, Paint paint);
+  // Queues a picture of `bytes` bytes (by a key naming it and its size) unless it is queued,
+  // being painted or painted already. The queue is worked from its front.
+  void request(const std::string& key, std::size_t bytes, Paint paint);
   // The painted picture, waiting while it is being painted; nothing when it was never asked for
   // or had not been started (it is then withdrawn).
   std::optional<Canvas> take(const std::string& key);
@@ -51,8 +52,10 @@ class PaintAhead {
  private:
   struct Job {
     std::string key;
+    std::size_t bytes = 0;
     Paint paint;
   };
+  bool roomFor(const Job& job) const;
   void work();
   static std::size_t bytesOf(const Canvas& c);
 
@@ -66,6 +69,7 @@ class PaintAhead {
   std::unordered_set<std::string> droppedWhileRunning_;
   std::unordered_map<std::string, Canvas> ready_;
   std::size_t readyBytes_ = 0;
+  std::size_t runningBytes_ = 0;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };

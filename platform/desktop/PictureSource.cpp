@@ -263,7 +263,8 @@ void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::
     const int w = side(size.width), h = side(size.height);
     // The look is read here, on this thread (the table and icons load on first use); the
     // worker gets its own copy and reads only the icon's pixels, which never change.
-    painter_->request(paintKey(name, w, h), [name, w, h, wanted = look(name, w, h)] {
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    painter_->request(paintKey(name, w, h), bytes, [name, w, h, wanted = look(name, w, h)] {
       return paintPlaceholder(name, w, h, wanted);
     });
   }

@@ -25,7 +25,7 @@ TEST(PaintAhead, PicturesTakenAreThoseTheFramePaints) {
   const std::vector<std::string> names = {"LS_Button_3.png", "BV_Bird.png", "Ms_Background.png",
                                           "FB_Tree_1.png",   "DV_Owl.png",  "EBView_Egg.png"};
   for (const auto& n : names) {
-    painter.request(n, [n] { return desktop::paintPlaceholder(n, 160, 120); });
+    painter.request(n, 160 * 120 * 4, [n] { return desktop::paintPlaceholder(n, 160, 120); });
   }
   painter.waitIdle();
   for (const auto& n : names) {
@@ -40,11 +40,11 @@ TEST(PaintAhead, PicturesTakenAreThoseTheFramePaints) {
 TEST(PaintAhead, WithoutWorkersARequestIsWithdrawnByTake) {
   PaintAhead painter(0, 1 << 20);
   std::atomic<int> painted{0};
-  painter.request("a", [&] {
+  painter.request("a", 64, [&] {
     ++painted;
     return Canvas(4, 4);
   });
-  painter.request("a", [&] {
+  painter.request("a", 64, [&] {
     ++painted;
     return Canvas(4, 4);
   });
@@ -56,18 +56,26 @@ TEST(PaintAhead, WithoutWorkersARequestIsWithdrawnByTake) {
 }
 
 TEST(PaintAhead, ReadyPicturesStayWithinTheirBytesAndAreDroppedForANewScreen) {
-  // Room for one 16 x 16 picture (1,024 bytes): the second waits until the first is taken.
-  PaintAhead painter(2, 1024);
-  painter.request("a", [] { return Canvas(16, 16); });
-  painter.request("b", [] { return Canvas(16, 16); });
+  // Room for one 16 x 16 picture (1,024 bytes), however many workers there are: the second
+  // waits until the first is taken.
+  PaintAhead painter(3, 1024);
+  painter.request("a", 1024, [] { return Canvas(16, 16); });
+  painter.request("b", 1024, [] { return Canvas(16, 16); });
   painter.waitIdle();
   EXPECT_EQ(painter.readyBytes(), 1024u);
   EXPECT_EQ(painter.queuedCount(), 1u);
+  const bool firstPainted = painter.take("a").has_value() || painter.take("b").has_value();
+  EXPECT_TRUE(firstPainted);
+  painter.waitIdle();
+  EXPECT_EQ(painter.readyBytes(), 1024u);
+  EXPECT_EQ(painter.queuedCount(), 0u);
+  painter.request("c", 1024, [] { return Canvas(16, 16); });
   painter.dropAll();
   EXPECT_EQ(painter.readyBytes(), 0u);
   EXPECT_EQ(painter.queuedCount(), 0u);
   EXPECT_FALSE(painter.take("a"));
   EXPECT_FALSE(painter.take("b"));
+  EXPECT_FALSE(painter.take("c"));
 }
 
 }  // namespace
