@@ -31,7 +31,8 @@ constexpr float kTextScales[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.
 // Texts not drawn for this many frames give their texture back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr int kMaxTextSide = 4096;
-// Pictures' textures kept beyond those the frame draws, in bytes (a few full-screen backgrounds).
+// Pictures' textures of earlier scenes kept beside the running scene's, in bytes (two or three
+// full-screen backgrounds).
 constexpr std::size_t kPictureMarginBytes = std::size_t{8} << 20;
 
 std::uint8_t byte(float v) {
@@ -310,6 +311,7 @@ void SdlRenderer::beginFrame() {
     engine::Scene* scene = rt->director().getRunningScene();
     if (scene != lastScene_) {
       lastScene_ = scene;
+      budget_.sceneChanged();
       if (scene) paintAheadOf(scene);
     }
   }
@@ -367,8 +369,8 @@ void SdlRenderer::paintAheadOf(engine::Node* root) {
 }
 
 void SdlRenderer::endFrame() {
-  // Pictures no longer drawn go back beyond the budget's margin (a picture without a texture
-  // is never counted, so that its failure is remembered).
+  // Pictures of the scenes before the running one go back beyond the budget's margin (a picture
+  // without a texture is never counted, so that its failure is remembered).
   for (const std::string& key : budget_.frameEnded()) {
     auto it = textures_.find(key);
     if (it == textures_.end()) continue;

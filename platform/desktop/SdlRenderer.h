@@ -4,10 +4,10 @@
 // it fits with its own shape kept, centred, with bars of the background colour around it.
 //
 // Pictures become textures when first drawn and are kept within a budget (see TextureBudget: those
-// the frame draws and a margin of the most recently drawn); text is laid out and rasterised with
-// SDL_ttf once per (text, font, pixel size, box, alignment) and kept while it is drawn.
-// Axis-aligned pictures rectangles (turned, mirrored or not) are texture copies; sheared ones and
-// particles are textured triangles.
+// the running scene has drawn and a margin of the most recently drawn); text is laid out and
+// rasterised with SDL_ttf once per (text, font, pixel size, box, alignment) and kept while it is
+// drawn. Axis-aligned pictures rectangles (turned, mirrored or not) are texture copies; sheared
+// ones and particles are textured triangles.
 #pragma once
 
 #include <SDL.h>

@@ -1,5 +1,6 @@
-// The renderers' texture budget: what a frame draws is always kept, the most recently drawn of the
-// rest within the margin, and the least recently drawn beyond it are released.
+// The renderers' texture budget: what the running scene has drawn is always kept, the most
+// recently drawn pictures of earlier scenes within the margin, and the least recently drawn
+// beyond it are released.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,38 +13,46 @@ namespace {
 using desktop::TextureBudget;
 using Names = std::vector<std::string>;
 
-// Draws one frame of the given pictures (10 bytes each) and returns what the budget releases.
+// One frame drawing the given pictures (10 bytes each); returns what the budget releases.
 Names frame(TextureBudget& budget, const Names& drawn) {
   for (const auto& n : drawn) budget.used(n, 10);
   return budget.frameEnded();
 }
-
-TEST(TextureBudget, WhatTheFrameDrawsIsKeptWhateverItsSize) {
-  TextureBudget budget(15);
-  EXPECT_EQ(frame(budget, {"a", "b", "c", "a"}), Names{});
-  EXPECT_EQ(budget.heldBytes(), 30u);
-  EXPECT_EQ(frame(budget, {"a", "b", "c"}), Names{});
+// The first frame of a new scene.
+Names scene(TextureBudget& budget, const Names& drawn) {
+  budget.sceneChanged();
+  return frame(budget, drawn);
 }
 
-TEST(TextureBudget, PicturesNoLongerDrawnGoLeastRecentFirstBeyondTheMargin) {
+TEST(TextureBudget, WhatTheRunningSceneDrewIsKeptWhateverItsSize) {
+  TextureBudget budget(15);
+  EXPECT_EQ(scene(budget, {"a", "b", "c", "a"}), Names{});
+  EXPECT_EQ(budget.heldBytes(), 30u);
+  // Scrolled out of sight, or a popup that went away: still the scene's.
+  EXPECT_EQ(frame(budget, {"a"}), Names{});
+  EXPECT_EQ(frame(budget, {"d"}), Names{});
+  EXPECT_EQ(budget.heldBytes(), 40u);
+}
+
+TEST(TextureBudget, EarlierScenesPicturesGoLeastRecentFirstBeyondTheMargin) {
   TextureBudget budget(20);
-  frame(budget, {"a"});
-  frame(budget, {"b"});
-  frame(budget, {"c"});
-  // A new screen: "a" is the oldest of the three left behind, and only two fit in the margin.
-  EXPECT_EQ(frame(budget, {"d", "e"}), Names{"a"});
+  scene(budget, {"a"});
+  scene(budget, {"b"});
+  scene(budget, {"c"});
+  // A new scene: "a" is the oldest of the three left behind, and only two fit in the margin.
+  EXPECT_EQ(scene(budget, {"d", "e"}), Names{"a"});
   EXPECT_TRUE(budget.holds("b") && budget.holds("c"));
-  // Drawing "b" again makes it the most recent: "c" goes next.
-  EXPECT_EQ(frame(budget, {"b", "f"}), Names{"c"});
+  // Back to the scene of "b": it is the most recent again, and "c" goes next.
+  EXPECT_EQ(scene(budget, {"b", "f"}), Names{"c"});
   EXPECT_EQ(budget.heldBytes(), 40u);
   EXPECT_EQ(budget.heldCount(), 4u);
 }
 
-TEST(TextureBudget, ANoMarginBudgetKeepsOnlyTheFrame) {
+TEST(TextureBudget, ANoMarginBudgetKeepsOnlyTheRunningScenes) {
   TextureBudget budget(0);
-  frame(budget, {"a", "b"});
-  EXPECT_EQ(frame(budget, {"b"}), Names{"a"});
-  EXPECT_EQ(frame(budget, {}), Names{"b"});
+  scene(budget, {"a", "b"});
+  EXPECT_EQ(scene(budget, {"b"}), Names{"a"});
+  EXPECT_EQ(scene(budget, {}), Names{"b"});
   EXPECT_EQ(budget.heldBytes(), 0u);
 }
 
@@ -53,10 +62,10 @@ TEST(TextureBudget, AForgottenPictureIsNoLongerCounted) {
   budget.forget("a");
   budget.forget("never seen");
   EXPECT_EQ(budget.heldBytes(), 0u);
-  EXPECT_EQ(frame(budget, {"b"}), Names{});
-  frame(budget, {"c"});
+  EXPECT_EQ(scene(budget, {"b"}), Names{});
+  scene(budget, {"c"});
   budget.forget("b");
-  EXPECT_EQ(frame(budget, {"d"}), Names{});
+  EXPECT_EQ(scene(budget, {"d"}), Names{});
   EXPECT_EQ(budget.heldBytes(), 20u);
 }
 
