@@ -184,6 +184,7 @@ std::string SettingsStore::defaultPath() {
 }
 
 void SettingsStore::load() {
+  if (path_.empty()) return;  // kept in memory only
   std::string text, error;
   bool missing = false;
   if (!readFile(path_, text, error, missing)) {
@@ -282,6 +283,7 @@ bool SettingsStore::flush() {
 }
 
 bool SettingsStore::writeFile(std::string& error) const {
+  if (path_.empty()) return true;  // kept in memory only
   const fs::path target(path_);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (target.has_parent_path()) {

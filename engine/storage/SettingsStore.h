@@ -36,7 +36,9 @@ class SettingsStore {
   };
 
   // Loads the file at once. A missing file is a first launch: the store starts empty and says
-  // nothing. The log, when given, must outlive the store (the destructor may write to it).
+  // nothing. An empty path is a store that is thrown away at the end of the run: it lives in
+  // memory only, starts empty and its flushes write nothing. The log, when given, must outlive
+  // the store (the destructor may write to it).
   explicit SettingsStore(std::string filePath, Log* log = nullptr);
   // Flushes if anything was written since the last successful flush.
   ~SettingsStore();

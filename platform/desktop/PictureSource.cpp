@@ -3,11 +3,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "platform/common/Canvas.h"
 #include "platform/common/Placeholder.h"
@@ -42,7 +47,15 @@ PictureSource::PictureSource(std::string assetDir, FontLibrary& fonts)
     : assetDir_(std::move(assetDir)),
       pictureDir_(assetDir_ + "/pictures"),
       fonts_(fonts),
-      looks_(assetDir_) {}
+      looks_(assetDir_) {
+#ifdef __GLIBC__
+  // A picture's pixels (a canvas, then a surface, for a moment each) go back to the system as
+  // soon as they are freed. Left to itself the C library raises this threshold after the first
+  // large block is freed and keeps the later ones in its heap: 40 to 50 MB more at the peak of a
+  // tour of every screen.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 void PictureSource::setReport(Report r) {
   report_ = r;
@@ -191,9 +204,50 @@ Canvas PictureSource::placeholderArt(const std::string& name, int width, int hei
   return paintPlaceholder(name, width, height, look(name, width, height));
 }
 
+namespace {
+std::string paintKey(const std::string& name, int width, int height) {
+  return name + "\n" + std::to_string(width) + "x" + std::to_string(height);
+}
+int paintThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 2u, 4u)) - 1;
+}
+// Painted pictures waiting to be drawn (a few screens' worth of pictures that show later).
+constexpr std::size_t kPaintedAheadBytes = std::size_t{16} << 20;
+}  // namespace
+
+void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::Size>>& pictures) {
+  if (!painter_) painter_ = std::make_unique<PaintAhead>(paintThreads(), kPaintedAheadBytes);
+  for (const auto& [name, size] : pictures) {
+    if (name.empty() || name.find("..") != std::string::npos) continue;
+    auto known = fromFile_.find(name);
+    if (known != fromFile_.end() ? known->second : hasFile(name)) continue;
+    const int w = side(size.width), h = side(size.height);
+    // The look is read here, on this thread (the table and icons load on first use); the
+    // worker gets its own copy and reads only the icon's pixels, which never change.
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    painter_->request(paintKey(name, w, h), bytes, [name, w, h, wanted = look(name, w, h)] {
+      return paintPlaceholder(name, w, h, wanted);
+    });
+  }
+}
+
+void PictureSource::dropPaintedAhead() {
+  if (painter_) painter_->dropAll();
+}
+
+bool PictureSource::hasFile(const std::string& name) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(pictureDir_ + "/" + name, ec);
+}
+
 SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, int height) {
   const PlaceholderLook look = this->look(name, width, height);
-  SDL_Surface* s = surfaceFromCanvas(paintPlaceholder(name, width, height, look));
+  std::optional<Canvas> art;
+  if (painter_) art = painter_->take(paintKey(name, width, height));
+  if (!art) art.emplace(paintPlaceholder(name, width, height, look));
+  SDL_Surface* s = surfaceFromCanvas(*art);
+  art.reset();
   if (!s) return nullptr;
   if (look.kind == PlaceholderKind::Button && look.caption.empty() && !look.icon)
     stampNumber(s, name);

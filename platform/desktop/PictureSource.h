@@ -9,9 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "platform/common/Canvas.h"
+#include "platform/common/PaintAhead.h"
 #include "platform/common/PlaceholderIcon.h"
 #include "platform/common/PlaceholderLooks.h"
 #include "platform/common/PlaceholderTable.h"
@@ -58,8 +61,17 @@ class PictureSource {
   Canvas placeholderArt(const std::string& name, int width, int height);
   const std::string& pictureDirectory() const { return pictureDir_; }
 
+  // Starts painting, on worker threads, the placeholders of these pictures (at their catalog
+  // sizes), in this order; makePicture then takes each as it is asked for. Pictures with a file
+  // are left to makePicture.
+  void paintAhead(const std::vector<std::pair<std::string, engine::Size>>& pictures);
+  // Forgets what was painted ahead and not yet taken (the screen that wanted it is gone).
+  void dropPaintedAhead();
+  PaintAhead* painter() { return painter_.get(); }
+
  private:
   SDL_Surface* loadFile(const std::string& name);
+  bool hasFile(const std::string& name) const;
   SDL_Surface* makePlaceholder(const std::string& name, int width, int height);
   // Buttons whose name ends in a number show it, large (the level map's buttons).
   void stampNumber(SDL_Surface* surface, const std::string& name);
@@ -78,6 +90,8 @@ class PictureSource {
   Report report_;
   bool nameTags_ = false;
   PlaceholderLooks looks_;
+  // Last, so that its workers stop before the icons and the table they read from go.
+  std::unique_ptr<PaintAhead> painter_;
 };
 
 // A copy of a canvas as an RGBA surface (null when memory runs out).

@@ -8,7 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
+#include "engine/base/Runtime.h"
+#include "engine/scene/BarGauge.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "platform/common/Canvas.h"
 #include "platform/common/LabelLayout.h"
 #include "platform/common/PictureQuad.h"
@@ -22,6 +28,9 @@ namespace {
 // Texts not drawn for this many frames give their texture back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr int kMaxTextSide = 4096;
+// Pictures' textures of earlier scenes kept beside the running scene's, in bytes (two or three
+// full-screen backgrounds).
+constexpr std::size_t kPictureMarginBytes = std::size_t{8} << 20;
 
 std::uint8_t byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
@@ -88,7 +97,11 @@ void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls)
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontLibrary& fonts,
                          engine::Size designSize)
-    : renderer_(renderer), pictures_(pictures), fonts_(fonts), design_(designSize) {}
+    : renderer_(renderer),
+      pictures_(pictures),
+      fonts_(fonts),
+      design_(designSize),
+      budget_(kPictureMarginBytes) {}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
@@ -118,7 +131,7 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
   // Nearly always one size per picture: found by name alone, without building a key.
   if (auto it = textures_.find(picture);
       it != textures_.end() && it->second.catalogWidth == w && it->second.catalogHeight == h) {
-    return it->second.texture ? &it->second : nullptr;
+    return keptTexture(it->first, it->second);
   }
   std::string key = picture;
   if (textures_.count(picture)) key += "\n" + std::to_string(w) + "x" + std::to_string(h);
@@ -132,7 +145,18 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
     t.catalogHeight = h;
     it = textures_.emplace(key, t).first;
   }
-  return it->second.texture ? &it->second : nullptr;
+  return keptTexture(it->first, it->second);
+}
+
+const SdlRenderer::Texture* SdlRenderer::keptTexture(const std::string& key, Texture& t) {
+  if (!t.texture) return nullptr;
+  // Told once a frame, however often the picture is drawn.
+  if (t.lastFrame != frame_ || !t.counted) {
+    t.lastFrame = frame_;
+    t.counted = true;
+    budget_.used(key, static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4);
+  }
+  return &t;
 }
 
 const SdlRenderer::Texture* SdlRenderer::particleTexture(const std::string& name) {
@@ -240,6 +264,15 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
 
 void SdlRenderer::beginFrame() {
   ++frame_;
+  // A new screen: its pictures are painted on worker threads while this thread paints too.
+  if (engine::Runtime* rt = engine::Runtime::current()) {
+    engine::Scene* scene = rt->director().getRunningScene();
+    if (scene != lastScene_) {
+      lastScene_ = scene;
+      budget_.sceneChanged();
+      if (scene) paintAheadOf(scene);
+    }
+  }
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
   if (letterbox_) {
     // The bars: the whole output in the background colour, then the canvas's viewport (clip
@@ -262,7 +295,46 @@ void SdlRenderer::beginFrame() {
   if (capture_) capture_->push_back(noClipCall());
 }
 
+// The pictures a scene shows or may show (hidden nodes included), in drawing order, those
+// that are shown first.
+void SdlRenderer::paintAheadOf(engine::Node* root) {
+  std::vector<std::pair<std::string, engine::Size>> shown, hidden;
+  std::unordered_set<std::string> seen;
+  auto add = [&](const std::string& picture, const engine::Size& size, bool visible) {
+    if (picture.empty() || size.width <= 0 || size.height <= 0) return;
+    if (textures_.count(picture) || !seen.insert(picture).second) return;
+    (visible ? shown : hidden).emplace_back(picture, size);
+  };
+  auto walk = [&](auto& self, engine::Node* node, bool visible) -> void {
+    visible = visible && node->isVisible();
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+      add(sprite->getPictureName(), sprite->getContentSize(), visible);
+    } else if (auto* button = dynamic_cast<engine::Button*>(node)) {
+      add(button->getNormalPicture(), button->getContentSize(), visible);
+      add(button->getPressedPicture(), button->getContentSize(), false);
+    } else if (auto* gauge = dynamic_cast<engine::BarGauge*>(node)) {
+      add(gauge->getPictureName(), gauge->getContentSize(), visible);
+    }
+    for (engine::Node* child : node->getChildren()) self(self, child, visible);
+  };
+  walk(walk, root, true);
+  // The frame draws the shown pictures from the first; the workers start from the last, so that
+  // the two meet in the middle, and then go on to those that show later.
+  std::reverse(shown.begin(), shown.end());
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
+  pictures_.dropPaintedAhead();
+  pictures_.paintAhead(shown);
+}
+
 void SdlRenderer::endFrame() {
+  // Pictures of the scenes before the running one go back beyond the budget's margin (a picture
+  // without a texture is never counted, so that its failure is remembered).
+  for (const std::string& key : budget_.frameEnded()) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) continue;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+  }
   if (frame_ % 30 != 0) return;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastFrame > kTextKeepFrames) {

@@ -1,4 +1,13 @@
-// featherkin-sim: the scripted headless player.
+// featherkin-sim: the scripted headless player. It links no drawing library, so that a run
+// starts in a few milliseconds; a script that snaps pictures is handed, before anything of it
+// runs, to featherkin-snap beside it: the same player with the renderer built in.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -6,6 +15,42 @@
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"
 #include "platform/headless/SkeletonInfo.h"
+
+namespace {
+
+constexpr const char* kDrawingPlayer = "featherkin-snap";
+
+// Replaces this process by the drawing player next to this executable, with the same arguments
+// and, when the script came from standard input, its text as the new standard input. Returns only
+// when that fails, with the reason.
+std::string handOverToDrawingPlayer(char** argv, bool fromStdin, const std::string& text) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "cannot find this program's directory: " + ec.message();
+  const std::filesystem::path drawing = self.parent_path() / kDrawingPlayer;
+  if (access(drawing.c_str(), X_OK) != 0) {
+    return std::string("no renderer: ") + drawing.string() + " is not built";
+  }
+  if (fromStdin) {
+    const int fd = memfd_create("featherkin-script", MFD_CLOEXEC);
+    if (fd < 0) return std::string("cannot hand over the script: ") + std::strerror(errno);
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::string("cannot hand over the script: ") + std::strerror(errno);
+      done += static_cast<std::size_t>(n);
+    }
+    if (lseek(fd, 0, SEEK_SET) != 0 || dup2(fd, STDIN_FILENO) < 0) {
+      return std::string("cannot hand over the script: ") + std::strerror(errno);
+    }
+  }
+  std::cout.flush();
+  execv(drawing.c_str(), argv);
+  return "cannot start " + drawing.string() + ": " + std::strerror(errno);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // --skeleton FILE.json: describe a skeleton and exit, without running the game.
@@ -55,6 +100,16 @@ int main(int argc, char** argv) {
   headless::checkSceneNames(parsed);
   if (!parsed.errors.empty()) {
     for (const auto& e : parsed.errors) std::cerr << headless::formatError(e) << "\n";
+    return 2;
+  }
+
+  const auto snaps = [](const headless::Command& c) {
+    return c.kind == headless::CommandKind::Snap;
+  };
+  const auto firstSnap = std::find_if(parsed.commands.begin(), parsed.commands.end(), snaps);
+  if (firstSnap != parsed.commands.end() && !headless::snapFunction()) {
+    const std::string why = handOverToDrawingPlayer(argv, args.scriptFile.empty(), text);
+    std::cerr << "script:" << firstSnap->line << ": snap: " << why << "\n";
     return 2;
   }
 

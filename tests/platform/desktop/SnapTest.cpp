@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/base/Runtime.h"
 #include "platform/common/Placeholder.h"
 #include "platform/desktop/PictureSource.h"
@@ -72,6 +75,29 @@ TEST(Snap, ScreensShowTheirPicturesAndTheFadeBetweenThemIsBlack) {
   EXPECT_GT(brightness(c.at(20, 20)), 200);
   // The title screen is not the splash.
   EXPECT_NE(brightness(c.at(512, 317)), brightness(got));
+}
+
+// featherkin-sim links no drawing library and hands a script that snaps to the player that has
+// one: the trace is the same as the script's without its snaps, from a file or standard input.
+TEST(Snap, AScriptThatSnapsTracesAsItWouldWithoutItsSnaps) {
+  support::TempDir dir;
+  const std::string picture = dir.file("map.png").string();
+  const std::string plain = "wait 6\ntap 512 200\nwait 1\n";
+  const std::string snapping = "wait 6\nsnap " + picture + "\ntap 512 200\nwait 1\n";
+  const auto without = support::runSim({}, plain);
+  ASSERT_EQ(without.exitCode, 0) << without.err;
+  const auto fromInput = support::runSim({}, snapping);
+  EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+  EXPECT_EQ(fromInput.out, without.out);
+  EXPECT_NE(Picture(picture).s, nullptr);
+  std::filesystem::remove(picture);
+
+  const auto scriptFile = dir.file("snaps.txt");
+  std::ofstream(scriptFile) << snapping;
+  const auto fromFile = support::runSim({"--script", scriptFile.string()}, "");
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.out, without.out);
+  EXPECT_NE(Picture(picture).s, nullptr);
 }
 
 TEST(Snap, AFileThatCannotBeWrittenStopsTheScript) {
