@@ -154,7 +154,7 @@ void DesktopHost::speak(const std::string& text) {
       spoken_ = text;
       return;
     }
-    report("host: cannot start " + options_.speechProgram + "; showing the text instead");
+    problem("host: cannot start " + options_.speechProgram + "; showing the text instead");
   }
   // About as long as it would take to say it.
   showCaption(text, std::max(3.0, 0.07 * static_cast<double>(text.size())), true);
@@ -166,8 +166,8 @@ bool DesktopHost::speaking() {
     if (!voiceFailed_) {
       std::string why = speech_.errorOutput();
       why = why.substr(0, why.find('\n'));
-      report("host: " + options_.speechProgram + " cannot speak" +
-             (why.empty() ? std::string() : " (" + why + ")") + "; speech shows as captions");
+      problem("host: " + options_.speechProgram + " cannot speak" +
+              (why.empty() ? std::string() : " (" + why + ")") + "; speech shows as captions");
     }
     voiceFailed_ = true;
     showCaption(spoken_, std::max(3.0, 0.07 * static_cast<double>(spoken_.size())), true);
