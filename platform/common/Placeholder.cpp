@@ -143,10 +143,14 @@ void paintBackground(Canvas& c, const Palette& p, bool front) {
     return;
   }
   c.fillVerticalGradient(fromHsl(p.hue, 0.55f, 0.86f), fromHsl(p.hue + 40, 0.5f, 0.7f));
+  // Soft light in the sky. A disc that crosses a side comes back in from the other, so copies of
+  // the picture laid side by side (a landscape that scrolls) join without an edge.
   for (int i = 0; i < 4; ++i) {
     const float r = std::min(w, h) * (0.12f + 0.14f * unit(p.hash, i));
-    c.fillSoftDisc(w * unit(p.hash, i + 10), h * 0.55f * unit(p.hash, i + 20), r,
-                   withAlpha(kWhite, 110));
+    const float x = w * unit(p.hash, i + 10), y = h * 0.55f * unit(p.hash, i + 20);
+    c.fillSoftDisc(x, y, r, withAlpha(kWhite, 110));
+    if (x - r < 0) c.fillSoftDisc(x + w, y, r, withAlpha(kWhite, 110));
+    if (x + r > w) c.fillSoftDisc(x - w, y, r, withAlpha(kWhite, 110));
   }
   c.fillEllipse(w * 0.5f, h * 1.08f, w * 0.85f, h * 0.3f,
                 withAlpha(fromHsl(p.hue + 100, 0.45f, 0.62f), 170));
@@ -190,12 +194,15 @@ void paintOwl(Canvas& c, const Palette& p) {
   c.fillPolygon({{w * 0.45f, h * 0.47f}, {w * 0.55f, h * 0.47f}, {w * 0.5f, h * 0.56f}}, kBeak);
 }
 
-void paintPrincess(Canvas& c, const Palette& p) {
+// `faceDrop`: how much lower (a share of the height) her face sits, so that her eyes fall inside
+// the blink picture that the popups lay over her.
+void paintPrincess(Canvas& c, const Palette& p, float faceDrop) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h), t = std::max(1.0f, m * 0.02f);
   // A tall figure with her face near the top of the picture (her eyes a tenth of the way down,
   // where the blinking eyelids are laid over her), a small tiara on her hair.
-  const float hr = std::min(w * 0.16f, h * 0.085f), hx = w * 0.5f, hy = h * 0.105f + hr * 0.05f;
+  const float hr = std::min(w * 0.16f, h * 0.085f), hx = w * 0.5f;
+  const float hy = h * (0.105f + faceDrop) + hr * 0.05f;
   const float neck = hy + hr * 1.05f;
   const Rgba hair{150, 90, 50, 255};
   // Hair behind, dress, sleeves and arms, head, tiara, face.
@@ -292,10 +299,20 @@ void paintEgg(Canvas& c, const Palette& p) {
 void paintEyes(Canvas& c, const std::string& lowered) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float r = std::min(h * 0.42f, w * 0.2f);
-  // The princess's blink pictures are shown only while she blinks: shut lids on a patch of her
-  // skin wide enough to hide the open eyes of the figure beneath.
+  // The princess's blink pictures are shown only while she blinks: shut lids on her skin over the
+  // open eyes of the figure beneath. The popups lay theirs to the right of her eyes: there each
+  // lid is a disc of skin just larger than her eye, where her eye falls, so nothing sticks out
+  // past her face; on the title a patch as wide as the picture stays inside her face.
   const bool princess = contains(lowered, "princess");
   const bool closed = contains(lowered, "close") || princess;
+  if (princess && contains(lowered, "popup")) {
+    const float lid = h * 0.46f;
+    for (const float x : {w * 0.155f, w * 0.555f}) {
+      c.fillCircle(x, h * 0.53f, lid, kSkin);
+      eye(c, x, h * 0.56f, lid * 0.8f, true);
+    }
+    return;
+  }
   if (closed && princess) c.fillRoundRect(0, 0, w, h, h * 0.2f, kSkin);
   eye(c, w * 0.28f, h * 0.5f, r, closed);
   eye(c, w * 0.72f, h * 0.5f, r, closed);
@@ -568,6 +585,48 @@ void paintFrame(Canvas& c, const Palette& p) {
   }
 }
 
+// A wooden plank along the bottom of the picture, a fifth of its height, with its grain and a
+// knot or two; everything above it stays clear, so what stands behind the shelf still shows.
+void paintPlank(Canvas& c, const Palette& p) {
+  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  const float ph = std::max(8.0f, h * 0.2f), top = h - ph, r = std::min(ph * 0.25f, 8.0f);
+  const float edge = std::max(1.5f, ph * 0.06f);
+  c.fillRoundRect(0, top, w, ph, r, p.outline);
+  c.fillRoundRectGradient(edge, top + edge, w - 2 * edge, ph - 2 * edge, r * 0.7f,
+                          shade(p.main, 0.12f), shade(p.main, -0.08f));
+  // The lit top face of the board.
+  c.fillRoundRect(edge, top + edge, w - 2 * edge, ph * 0.22f, r * 0.5f, shade(p.main, 0.3f));
+  // Grain: long gently waving lines, each with its own phase.
+  const Rgba grain = withAlpha(shade(p.main, -0.35f), 200);
+  const int lines = 3;
+  for (int i = 0; i < lines; ++i) {
+    const float y0 = top + ph * (0.4f + 0.17f * static_cast<float>(i));
+    const float phase = 6.2831853f * unit(p.hash, 40 + i);
+    const float amp = ph * 0.05f;
+    const int steps = std::max(8, static_cast<int>(w / 24));
+    Point prev{edge * 2, y0 + amp * std::sin(phase)};
+    for (int s = 1; s <= steps; ++s) {
+      const float x = edge * 2 + (w - 4 * edge) * static_cast<float>(s) / static_cast<float>(steps);
+      const Point next{x, y0 + amp * std::sin(phase + x / (w * 0.09f))};
+      c.strokeLine(prev, next, std::max(1.0f, ph * 0.035f), grain);
+      prev = next;
+    }
+  }
+  // Knots, away from the ends.
+  for (int i = 0; i < 2; ++i) {
+    const float kx = w * (0.2f + 0.6f * unit(p.hash, 50 + i)), ky = top + ph * 0.62f;
+    c.fillEllipse(kx, ky, ph * 0.16f, ph * 0.09f, shade(p.main, -0.4f));
+    c.fillEllipse(kx, ky, ph * 0.08f, ph * 0.04f, shade(p.main, -0.15f));
+  }
+  // The board's joints: a board that long is made of planks.
+  const int planks = std::max(1, static_cast<int>(w / (ph * 7)));
+  for (int i = 1; i < planks; ++i) {
+    const float x = w * static_cast<float>(i) / static_cast<float>(planks);
+    c.strokeLine({x, top + edge * 1.5f}, {x, h - edge * 1.5f}, std::max(1.0f, edge * 0.8f),
+                 withAlpha(p.outline, 180));
+  }
+}
+
 void paintRing(Canvas& c, const Palette& p) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h), r = m * 0.4f, t = std::max(2.0f, m * 0.08f);
@@ -594,7 +653,8 @@ void paintLook(Canvas& c, const std::string& name, const PlaceholderLook& look, 
       paintOwl(c, p);
       break;
     case PlaceholderKind::Princess:
-      paintPrincess(c, p);
+      // The popups' princess has her face a little lower, where their blink picture sits.
+      paintPrincess(c, p, hasWord(ws, "popup") ? 0.012f : 0.0f);
       break;
     case PlaceholderKind::Spider:
       paintSpider(c, p);
@@ -664,6 +724,9 @@ void paintLook(Canvas& c, const std::string& name, const PlaceholderLook& look, 
     case PlaceholderKind::Frame:
       paintFrame(c, p);
       break;
+    case PlaceholderKind::Plank:
+      paintPlank(c, p);
+      break;
     case PlaceholderKind::Fill:
       break;  // the icon, stretched, is the picture
   }
@@ -731,6 +794,8 @@ const char* kindName(PlaceholderKind kind) {
       return "frame";
     case PlaceholderKind::Fill:
       return "fill";
+    case PlaceholderKind::Plank:
+      return "plank";
   }
   return "card";
 }
@@ -741,7 +806,7 @@ bool kindFromName(std::string_view word, PlaceholderKind& out) {
     out = PlaceholderKind::Object;
     return true;
   }
-  for (int k = 0; k <= static_cast<int>(PlaceholderKind::Fill); ++k) {
+  for (int k = 0; k <= static_cast<int>(PlaceholderKind::Plank); ++k) {
     const auto kind = static_cast<PlaceholderKind>(k);
     if (word == kindName(kind)) {
       out = kind;

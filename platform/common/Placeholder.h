@@ -48,6 +48,7 @@ enum class PlaceholderKind {
   Scenery,  // a band of a landscape that joins the bands above and below without a seam
   Frame,    // the rim of a popup laid over its board, clear inside
   Fill,     // the icon stretched over the whole picture (a wallpaper, a rug, a garland)
+  Plank,    // a wooden plank with grain along the bottom of the picture, clear above (a shelf)
 };
 
 const char* kindName(PlaceholderKind kind);
