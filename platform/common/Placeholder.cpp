@@ -68,6 +68,7 @@ bool isBackgroundName(const std::string& name) {
 struct Palette {
   Rgba main, light, dark, outline;
   float hue;
+  bool deep;  // a deep family ("deep-purple"): boards and skies dark enough for pale text
   std::uint32_t hash;
   int frame;  // the number at the end of the name (a frame of an animation), or 0
 };
@@ -80,10 +81,19 @@ int frameNumber(const std::string& name) {
   return 0;
 }
 
+bool isDeepFamily(const std::string& family) { return family.rfind("deep-", 0) == 0; }
+
 // The colours of a family, with the variations seeded by the picture's own stem.
 Palette paletteOf(const std::string& name, const std::string& family) {
   const FamilyColours f = familyColours(family);
-  return {f.main, f.light, f.dark, f.outline, f.hue, nameHash(stem(name)), frameNumber(name)};
+  return {f.main,
+          f.light,
+          f.dark,
+          f.outline,
+          f.hue,
+          isDeepFamily(family),
+          nameHash(stem(name)),
+          frameNumber(name)};
 }
 
 // Words that say which side a creature faces or what it is doing, not which creature it is.
@@ -142,15 +152,21 @@ void paintBackground(Canvas& c, const Palette& p, bool front) {
     c.fillEllipse(w * 0.5f, h * 1.1f, w * 0.9f, h * 0.3f, ground);
     return;
   }
-  c.fillVerticalGradient(fromHsl(p.hue, 0.55f, 0.86f), fromHsl(p.hue + 40, 0.5f, 0.7f));
+  // A deep sky (dusk) carries pale words; the usual one is a light day.
+  if (p.deep) {
+    c.fillVerticalGradient(fromHsl(p.hue, 0.5f, 0.2f), fromHsl(p.hue + 25, 0.45f, 0.3f));
+  } else {
+    c.fillVerticalGradient(fromHsl(p.hue, 0.55f, 0.86f), fromHsl(p.hue + 40, 0.5f, 0.7f));
+  }
+  const std::uint8_t glow = p.deep ? 30 : 110;
   // Soft light in the sky. A disc that crosses a side comes back in from the other, so copies of
   // the picture laid side by side (a landscape that scrolls) join without an edge.
   for (int i = 0; i < 4; ++i) {
     const float r = std::min(w, h) * (0.12f + 0.14f * unit(p.hash, i));
     const float x = w * unit(p.hash, i + 10), y = h * 0.55f * unit(p.hash, i + 20);
-    c.fillSoftDisc(x, y, r, withAlpha(kWhite, 110));
-    if (x - r < 0) c.fillSoftDisc(x + w, y, r, withAlpha(kWhite, 110));
-    if (x + r > w) c.fillSoftDisc(x - w, y, r, withAlpha(kWhite, 110));
+    c.fillSoftDisc(x, y, r, withAlpha(kWhite, glow));
+    if (x - r < 0) c.fillSoftDisc(x + w, y, r, withAlpha(kWhite, glow));
+    if (x + r > w) c.fillSoftDisc(x - w, y, r, withAlpha(kWhite, glow));
   }
   c.fillEllipse(w * 0.5f, h * 1.08f, w * 0.85f, h * 0.3f,
                 withAlpha(fromHsl(p.hue + 100, 0.45f, 0.62f), 170));
@@ -521,8 +537,12 @@ void paintCard(Canvas& c, const Palette& p, bool decorated) {
   const float m = std::min(w, h);
   const float r = m * 0.18f, t = std::max(1.0f, m * 0.035f);
   c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, r, p.dark);
-  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, fromHsl(p.hue, 0.5f, 0.86f),
-                          fromHsl(p.hue, 0.5f, 0.72f));
+  if (p.deep) {
+    c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, shade(p.light, 0.1f), p.main);
+  } else {
+    c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, fromHsl(p.hue, 0.5f, 0.86f),
+                            fromHsl(p.hue, 0.5f, 0.72f));
+  }
   if (!decorated) return;
   c.fillCircle(w * 0.5f, h * 0.45f, m * 0.18f, withAlpha(p.main, 150));
   c.fillCircle(w * 0.5f, h * 0.45f, m * 0.09f, withAlpha(kWhite, 150));
@@ -540,7 +560,8 @@ void paintPanel(Canvas& c, const Palette& p, bool titled) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h), r = m * 0.1f, t = std::max(2.0f, m * 0.025f);
   c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, r, p.outline);
-  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, shade(p.light, 0.5f), p.light);
+  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, shade(p.light, p.deep ? 0.05f : 0.5f),
+                          p.light);
   if (!titled) return;
   // A band for the title along the top.
   c.fillRoundRect(t * 2, t * 2, w - 4 * t, h * 0.26f, r * 0.8f, p.main);
@@ -844,6 +865,12 @@ FamilyColours familyColours(const std::string& family) {
       {"gold", 44, 0.85f, 0.55f},
   };
   const std::string f = lower(family);
+  // "deep-WORD": the family WORD, dark, for boards and skies that carry pale words.
+  if (isDeepFamily(f)) {
+    const FamilyColours base = familyColours(f.substr(5));
+    const Rgba main = shade(base.main, -0.55f);
+    return {main, shade(main, 0.1f), shade(main, -0.35f), shade(main, -0.65f), base.hue};
+  }
   for (const Named& n : kNamed) {
     if (f == n.word) {
       const Rgba main = fromHsl(n.hue, n.saturation, n.lightness);
@@ -949,11 +976,12 @@ PlaceholderLook lookOf(const std::string& name, int width, int height, const Pla
     look.family = defaultFamily(name, look.kind == PlaceholderKind::Background);
   }
   if (row) look.caption = row->caption;
+  if (row && row->hasKind) look.share = std::clamp(row->share, 0.5f, 1.0f);
   look.icon = icon;
   return look;
 }
 
-Box iconBox(const PlaceholderLook& look, int width, int height) {
+static Box iconBoxWhole(const PlaceholderLook& look, int width, int height) {
   if (!look.icon) return {};
   const float w = static_cast<float>(width), h = static_cast<float>(height), m = std::min(w, h);
   const bool words = !look.caption.empty();
@@ -993,7 +1021,7 @@ Box iconBox(const PlaceholderLook& look, int width, int height) {
   return {(w - side) / 2, top, side, side};
 }
 
-Box captionBox(const PlaceholderLook& look, int width, int height) {
+static Box captionBoxWhole(const PlaceholderLook& look, int width, int height) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const bool icon = look.icon != nullptr;
   switch (look.kind) {
@@ -1030,8 +1058,51 @@ Box captionBox(const PlaceholderLook& look, int width, int height) {
   }
 }
 
+// A look drawn smaller than its picture: the part it is drawn in, and that look drawn whole.
+struct Inset {
+  int x, y, w, h;
+  PlaceholderLook whole;
+};
+static Inset insetOf(const PlaceholderLook& look, int width, int height) {
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * look.share)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * look.share)));
+  PlaceholderLook whole = look;
+  whole.share = 1;
+  return {(width - w) / 2, (height - h) / 2, w, h, whole};
+}
+
+static Box moved(Box b, const Inset& in) {
+  if (b.w > 0 || b.h > 0) {
+    b.x += static_cast<float>(in.x);
+    b.y += static_cast<float>(in.y);
+  }
+  return b;
+}
+
+Box iconBox(const PlaceholderLook& look, int width, int height) {
+  if (look.share >= 1) return iconBoxWhole(look, width, height);
+  const Inset in = insetOf(look, width, height);
+  return moved(iconBoxWhole(in.whole, in.w, in.h), in);
+}
+
+Box captionBox(const PlaceholderLook& look, int width, int height) {
+  if (look.share >= 1) return captionBoxWhole(look, width, height);
+  const Inset in = insetOf(look, width, height);
+  return moved(captionBoxWhole(in.whole, in.w, in.h), in);
+}
+
 Canvas paintPlaceholder(const std::string& name, int width, int height,
                         const PlaceholderLook& look) {
+  if (look.share < 1) {
+    const Inset in = insetOf(look, std::max(1, width), std::max(1, height));
+    const Canvas inner = paintPlaceholder(name, in.w, in.h, in.whole);
+    Canvas c(std::max(1, width), std::max(1, height));
+    for (int y = 0; y < in.h; ++y) {
+      std::copy_n(inner.data() + static_cast<std::size_t>(y) * 4 * in.w, 4 * in.w,
+                  c.data() + (static_cast<std::size_t>(y + in.y) * c.width() + in.x) * 4);
+    }
+    return c;
+  }
   Canvas c(width, height);
   const Palette p = paletteOf(name, look.family);
   paintLook(c, name, look, p);

@@ -84,6 +84,7 @@ struct PlaceholderLook {
   std::string family;                // the colour family (never empty)
   std::vector<std::string> caption;  // lines of words to print; empty: none
   const Icon* icon = nullptr;        // the sign to draw; null: none (or the guessed one)
+  float share = 1;                   // drawn at this share of the picture's size, centred
 };
 
 // The look of a picture from its table row (null: none) and its name and size.
