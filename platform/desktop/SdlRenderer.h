@@ -77,7 +77,9 @@ class SdlRenderer : public engine::Renderer {
   void popClip() override;
 
   // A caption over everything (speech without a voice, the host's stand-ins): white text on a
-  // dark rounded panel near the bottom of the canvas. Call between beginFrame and endFrame.
+  // dark rounded panel at the top of the canvas, kCaptionWidth wide and kCaptionTop below the
+  // top edge, clear of the corner buttons. Call between beginFrame and endFrame.
+  static constexpr float kCaptionWidth = 700, kCaptionTop = 10;
   void drawCaption(const std::string& text);
 
   // Keeps the canvas's shape on outputs of another shape (the window); off: stretched.
