@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/host/HostCalls.h"
+#include "platform/common/CaptionBoard.h"
 
 namespace desktop {
 
@@ -104,9 +105,7 @@ class DesktopHost : public engine::HostCalls {
   ChildProcess speech_;
   std::string spoken_;  // the text the voice is saying
   bool voiceFailed_ = false;
-  std::string caption_;
-  double captionUntil_ = 0;
-  bool captionIsSpeech_ = false;
+  CaptionBoard captions_;
 };
 
 }  // namespace desktop
