@@ -263,7 +263,8 @@ class ScreenChecks {
       const engine::Color4B text = l->getTextColor();
       // The text's pixels are those that change when it is drawn; of those, the ones drawn in
       // (nearly) the label's own colour are its letters as a reader sees them. A label with
-      // none such is covered by something in front of it (a popup's veil) and not read there.
+      // hardly any such (under a twentieth of what changed) is covered by something in front of
+      // it, a popup's veil, and is not read there.
       double behind = 0;
       int letters = 0, changed = 0;
       double br = 0, bg = 0, bb = 0;
