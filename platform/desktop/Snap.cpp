@@ -79,9 +79,10 @@ void SoftwareFrame::setNameTags(bool on) {
 
 SDL_Surface* SoftwareFrame::surface() const { return impl_->target.p; }
 
-void SoftwareFrame::render(engine::Director& director) {
+void SoftwareFrame::render(engine::Director& director, const std::string& caption) {
   if (!ok()) return;
   engine::renderFrame(director, *impl_->renderer);
+  if (!caption.empty()) impl_->renderer->drawCaption(caption);
   SDL_RenderFlush(impl_->sdl.p);
 }
 
@@ -110,7 +111,7 @@ bool SoftwareFrame::savePng(const std::string& file, std::string& error) const {
 }
 
 bool snapDirector(engine::Director& director, const std::string& file, std::string& error,
-                  bool nameTags) {
+                  bool nameTags, const std::string& caption) {
   static SoftwareFrame frame(engine::assetDirectory());
   static const bool tagsSet = (frame.setNameTags(nameTags), true);
   (void)tagsSet;
@@ -118,7 +119,7 @@ bool snapDirector(engine::Director& director, const std::string& file, std::stri
     error = frame.error();
     return false;
   }
-  frame.render(director);
+  frame.render(director, caption);
   return frame.savePng(file, error);
 }
 

@@ -391,12 +391,13 @@ var FKPage = (function () {
     popClip: function () {
       if (clipDepth > 0) { ctx.restore(); --clipDepth; }
     },
-    // White words on a dark rounded panel near the bottom of the canvas (speech without a voice,
-    // the host's notices).
+    // White words on a dark rounded panel at the top of the canvas, between the corner buttons,
+    // as the window draws them (speech without a voice, the host's notices): no screen puts
+    // what a child must tap first there, and touches pass through.
     lastCaption: "",
     caption: function (text) {
       page.lastCaption = text;
-      var fontSize = 26, margin = 18, maxWidth = W - 160;
+      var fontSize = 26, margin = 18, maxWidth = 700 - 2 * margin;
       reset();
       var css = cssFont(fontSize, captionFamily);
       ctx.font = css;
@@ -404,7 +405,7 @@ var FKPage = (function () {
       var lineH = Math.round(fontSize * 1.25);
       var bh = lineH * lines.length;
       var panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
-      var px = (W - panelW) / 2, top = H - 40 - panelH;
+      var px = (W - panelW) / 2, top = 10;
       ctx.fillStyle = "rgba(35,30,50," + (210 / 255) + ")";
       ctx.beginPath();
       ctx.roundRect(px, top, panelW, panelH, 18);
