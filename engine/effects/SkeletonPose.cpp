@@ -33,22 +33,53 @@ float skeletonTimelineValue(const SkeletonTimeline& t, int channel, float time) 
   const SkeletonCurve& curve = t.curves[i * n + c];
   if (curve.type == SkeletonCurve::Type::Stepped || t1 <= t0) return v0;
   if (curve.type == SkeletonCurve::Type::Linear) return v0 + (v1 - v0) * (time - t0) / (t1 - t0);
-  // A bezier from (t0, v0) to (t1, v1): find where it passes `time`, then read its value there.
-  float lo = 0, hi = 1;
-  for (int k = 0; k < 30; ++k) {
-    const float mid = (lo + hi) / 2;
-    if (cubic(t0, curve.cx1, curve.cx2, t1, mid) < time) {
-      lo = mid;
-    } else {
-      hi = mid;
+  // A bezier from (t0, v0) to (t1, v1): find the parameter where it passes `time` (its times
+  // never go back, so there is one), then read its value there. Newton's method from the linear
+  // guess finds it in a few steps; a step that leaves the curve or stalls on a flat stretch
+  // falls back to halving the interval.
+  const float x1 = curve.cx1, x2 = curve.cx2;
+  const float span = t1 - t0;
+  const float tolerance = span * 1.0e-6f;
+  float s = (time - t0) / span;
+  bool found = false;
+  for (int k = 0; k < 8; ++k) {
+    const float f = cubic(t0, x1, x2, t1, s) - time;
+    if (std::fabs(f) <= tolerance) {
+      found = true;
+      break;
     }
+    const float u = 1 - s;
+    const float slope = 3 * (u * u * (x1 - t0) + 2 * u * s * (x2 - x1) + s * s * (t1 - x2));
+    if (!(slope > span * 1.0e-3f)) break;
+    s -= f / slope;
+    if (!(s >= 0 && s <= 1)) break;
   }
-  return cubic(v0, curve.cy1, curve.cy2, v1, (lo + hi) / 2);
+  if (!found) {
+    float lo = 0, hi = 1;
+    for (int k = 0; k < 30; ++k) {
+      const float mid = (lo + hi) / 2;
+      if (cubic(t0, x1, x2, t1, mid) < time) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    s = (lo + hi) / 2;
+  }
+  return cubic(v0, curve.cy1, curve.cy2, v1, s);
 }
 
 SkeletonPose::SkeletonPose(std::shared_ptr<const SkeletonData> data) : data_(std::move(data)) {
   bones_.resize(data_->bones.size());
   slots_.resize(data_->slots.size());
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    setupAttachments_.push_back(data_->attachment(static_cast<int>(i), data_->slots[i].attachment));
+  for (const SkeletonAnimation& a : data_->animations) {
+    keyStart_.push_back(keyAttachments_.size());
+    for (const SkeletonAttachmentTimeline& t : a.attachmentTimelines)
+      for (const std::string& name : t.names)
+        keyAttachments_.push_back(data_->attachment(t.slot, name));
+  }
   setToSetupPose();
   updateWorldTransforms();
 }
@@ -66,9 +97,8 @@ void SkeletonPose::setToSetupPose() {
     p.shearY = b.shearY;
   }
   for (std::size_t i = 0; i < slots_.size(); ++i) {
-    const SkeletonSlotData& s = data_->slots[i];
-    slots_[i].color = s.color;
-    slots_[i].attachment = data_->attachment(static_cast<int>(i), s.attachment);
+    slots_[i].color = data_->slots[i].color;
+    slots_[i].attachment = setupAttachments_[i];
   }
 }
 
@@ -132,11 +162,18 @@ void SkeletonPose::apply(const SkeletonAnimation& animation, float time) {
         break;
     }
   }
+  // The animation's keys were resolved when the pose was made, if it is one of this skeleton's.
+  const auto* first = data_->animations.data();
+  const bool own = &animation >= first && &animation < first + data_->animations.size();
+  std::size_t resolved = own ? keyStart_[static_cast<std::size_t>(&animation - first)] : 0;
   for (const SkeletonAttachmentTimeline& t : animation.attachmentTimelines) {
+    const std::size_t base = resolved;
+    resolved += t.names.size();
     if (t.times.empty() || time < t.times.front()) continue;
     const auto next = std::upper_bound(t.times.begin(), t.times.end(), time);
     const std::size_t k = static_cast<std::size_t>(next - t.times.begin()) - 1;
-    slots_[static_cast<std::size_t>(t.slot)].attachment = data_->attachment(t.slot, t.names[k]);
+    slots_[static_cast<std::size_t>(t.slot)].attachment =
+        own ? keyAttachments_[base + k] : data_->attachment(t.slot, t.names[k]);
   }
 }
 
