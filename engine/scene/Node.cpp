@@ -27,6 +27,7 @@ Node* Node::create() { return createAndInit<Node>(); }
 Node::Node() : creationOrder_(nextCreationOrder()) {}
 
 Node::~Node() {
+  ++treeVersion_;
   for (auto& ra : actions_) {
     ra.action->stop();
     ra.action->release();
@@ -63,6 +64,7 @@ void Node::attachChild(Node* child, int localZOrder, int tag) {
   child->tag_ = tag;
   children_.push_back(child);
   childrenDirty_ = true;
+  ++treeVersion_;
   if (running_) child->onEnter();
 }
 
@@ -75,6 +77,7 @@ void Node::detachChild(Node* child, bool cleanup) {
   it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
   children_.erase(it);
+  ++treeVersion_;
   child->parent_ = nullptr;
   // Destruction waits for the safe point even when this was the last reference.
   child->autorelease();
@@ -128,6 +131,7 @@ const std::vector<Node*>& Node::getChildren() const {
 void Node::setLocalZOrder(int z) {
   zOrder_ = z;
   if (parent_) parent_->childrenDirty_ = true;
+  ++treeVersion_;
 }
 
 Scene* Node::getScene() {
@@ -176,6 +180,7 @@ Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
   action->retain();
   action->startWithTarget(this);
+  workGained();
   actions_.push_back({action, firstTick()});
   return action;
 }
@@ -245,7 +250,13 @@ void Node::stepActions(float dt, std::uint64_t tick, const bool& halt) {
 
 // --- Scheduler ---------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { updateScheduled_ = true; }
+void Node::scheduleUpdate() {
+  if (!updateScheduled_ && listedIn_ != workListNumber_) {
+    ++treeVersion_;
+    updateGainedOffList_ = true;
+  }
+  updateScheduled_ = true;
+}
 void Node::unscheduleUpdate() { updateScheduled_ = false; }
 void Node::update(float) {}
 
@@ -261,6 +272,7 @@ void Node::addTimer(Timer t) {
   std::erase_if(timers_, [](const Timer& x) { return x.dead; });
   t.firstTick = firstTick();
   t.serial = ++timerSerial_;
+  workGained();
   timers_.push_back(std::move(t));
 }
 
