@@ -39,7 +39,8 @@ float skeletonTimelineValue(const SkeletonTimeline& t, int channel, float time) 
   // falls back to halving the interval.
   const float x1 = curve.cx1, x2 = curve.cx2;
   const float span = t1 - t0;
-  const float tolerance = span * 1.0e-6f;
+  // Close enough when the time found is within a few of its float steps of `time`.
+  const float tolerance = std::max(span * 1.0e-7f, std::fabs(time) * 2.5e-7f);
   float s = (time - t0) / span;
   bool found = false;
   for (int k = 0; k < 8; ++k) {
