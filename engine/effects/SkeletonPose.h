@@ -54,5 +54,7 @@ class SkeletonPose {
 
 // The value of channel `channel` of a timeline at `time` (after its first key).
 float skeletonTimelineValue(const SkeletonTimeline& t, int channel, float time);
+// Every channel's value at once (`out` holds `t.channels` values, at most 4).
+void skeletonTimelineValues(const SkeletonTimeline& t, float time, float* out);
 
 }  // namespace engine
