@@ -189,18 +189,22 @@ void Director::tick(float dt) {
     // the frame starts from the next one anyway. A per-frame update asked for meanwhile by a
     // node that was idle still runs in this frame, as it would in a walk of every node: from the
     // node where that happens on, the per-frame step walks every node.
+    // (Nothing here needs holding: a node taken out of the tree meanwhile waits for the safe
+    // point, and each node's own step keeps it alive while its work runs.)
     Node::updateGainedOffList() = false;
-    for (std::uint32_t k : working_) nodes_[k]->retain();
     // 2. Actions.
     for (std::uint32_t k : working_) {
       if (hasPending_) break;
       Node* n = nodes_[k];
-      if (n->isRunning()) n->stepActions(dt, tickCount_, hasPending_);
+      if (n->isRunning() && n->hasActions()) n->stepActions(dt, tickCount_, hasPending_);
     }
     // 3. Per-frame updates.
     const auto updateAt = [&](std::size_t k) {
       Node* n = nodes_[k];
-      if (n->isRunning() && n->isUpdateScheduled()) n->update(dt);
+      if (n->isRunning() && n->isUpdateScheduled()) {
+        RefHolder<Node> keepNode(n);
+        n->update(dt);
+      }
     };
     std::size_t from = nodes_.size();  // where the walk of every node takes over
     if (Node::updateGainedOffList()) {
@@ -219,13 +223,21 @@ void Director::tick(float dt) {
       if (hasPending_) break;
       updateAt(k);
     }
-    // 4. Timers.
-    for (std::uint32_t k : working_) {
+    // 4. Timers. A node left with no work leaves the list (and is listed again, by a new list,
+    // when it is given some).
+    std::size_t kept = 0, k = 0;
+    for (; k < working_.size(); ++k) {
       if (hasPending_) break;
-      Node* n = nodes_[k];
-      if (n->isRunning()) n->stepTimers(dt, tickCount_, hasPending_);
+      Node* n = nodes_[working_[k]];
+      if (n->isRunning() && n->hasTimers()) n->stepTimers(dt, tickCount_, hasPending_);
+      if (n->hasWork()) {
+        working_[kept++] = working_[k];
+      } else {
+        n->markListed(0);
+      }
     }
-    for (std::uint32_t k : working_) nodes_[k]->release();
+    for (; k < working_.size(); ++k) working_[kept++] = working_[k];
+    working_.resize(kept);
   }
   delivering_.clear();
 

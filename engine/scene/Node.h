@@ -168,6 +168,8 @@ class Node : public Ref {
   // when a scene change is asked for, so the outgoing scene does no more work).
   void stepActions(float dt, std::uint64_t tick, const bool& halt);
   void stepTimers(float dt, std::uint64_t tick, const bool& halt);
+  bool hasActions() const { return !actions_.empty(); }
+  bool hasTimers() const { return !timers_.empty(); }
   // True when the node has actions, timers or a per-frame update.
   bool hasWork() const { return !actions_.empty() || !timers_.empty() || updateScheduled_; }
   // The director keeps the drawing-order list of the nodes that have work between frames. It
