@@ -176,6 +176,18 @@ bool Node::isVisibleInTree() const {
 
 // --- Actions -----------------------------------------------------------------------------------
 
+namespace {
+// The actions a node steps are those it had when its step began (each kept alive until the step
+// ends), whatever the actions do to its list meanwhile. The copies live on one stack that keeps
+// its memory between frames, so a steady frame allocates nothing; a step that somehow reaches
+// another node's step stacks its copy on top.
+template <typename T>
+std::vector<T>& snapshotStack() {
+  static std::vector<T> stack;
+  return stack;
+}
+}  // namespace
+
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
   action->retain();
@@ -196,12 +208,17 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-  auto old = std::move(actions_);
+  if (actions_.empty()) return;
+  // The list is emptied first (keeping its room for the next actions), then each action stops.
+  std::vector<RunningAction>& stack = snapshotStack<RunningAction>();
+  const std::size_t base = stack.size();
+  stack.insert(stack.end(), actions_.begin(), actions_.end());
   actions_.clear();
-  for (auto& ra : old) {
-    ra.action->stop();
-    ra.action->release();
+  for (std::size_t i = base; i < stack.size(); ++i) {
+    stack[i].action->stop();
+    stack[i].action->release();
   }
+  stack.resize(base);
 }
 
 void Node::stopActionByTag(int tag) {
@@ -216,18 +233,6 @@ Action* Node::getActionByTag(int tag) const {
 }
 
 int Node::getNumberOfRunningActions() const { return static_cast<int>(actions_.size()); }
-
-namespace {
-// The actions a node steps are those it had when its step began (each kept alive until the step
-// ends), whatever the actions do to its list meanwhile. The copies live on one stack that keeps
-// its memory between frames, so a steady frame allocates nothing; a step that somehow reaches
-// another node's step stacks its copy on top.
-template <typename T>
-std::vector<T>& snapshotStack() {
-  static std::vector<T> stack;
-  return stack;
-}
-}  // namespace
 
 void Node::stepActions(float dt, std::uint64_t tick, const bool& halt) {
   if (actions_.empty()) return;
