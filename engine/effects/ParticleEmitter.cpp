@@ -80,6 +80,7 @@ void ParticleFields::push(const Particle& p) {
 
 void ParticleFields::reserve(std::size_t n) {
   for (Field f : kFields) (this->*f).reserve(n);
+  runs_.reserve(n);
 }
 
 void ParticleFields::clear() {
@@ -91,18 +92,24 @@ void ParticleFields::dropDead() {
   std::size_t first = 0;
   while (first < n && timeToLive[first] > 0.0f) ++first;
   if (first == n) return;
-  // The time to live says who stays, so it is moved up last.
-  for (Field f : kFields) {
-    if (f == &ParticleFields::timeToLive) continue;
-    std::vector<float>& v = this->*f;
-    std::size_t kept = first;
-    for (std::size_t k = first; k < n; ++k) {
-      if (timeToLive[k] > 0.0f) v[kept++] = v[k];
-    }
+  // The stretches of the living after the first dead one, found once; then each field moves
+  // them down, a stretch at a time.
+  runs_.clear();
+  for (std::size_t k = first; k < n;) {
+    while (k < n && !(timeToLive[k] > 0.0f)) ++k;
+    const std::size_t start = k;
+    while (k < n && timeToLive[k] > 0.0f) ++k;
+    if (k > start) runs_.push_back({start, k - start});
   }
   std::size_t kept = first;
-  for (std::size_t k = first; k < n; ++k) {
-    if (timeToLive[k] > 0.0f) timeToLive[kept++] = timeToLive[k];
+  for (const Run& run : runs_) kept += run.length;
+  for (Field f : kFields) {
+    float* const v = (this->*f).data();
+    std::size_t to = first;
+    for (const Run& run : runs_) {
+      std::copy(v + run.start, v + run.start + run.length, v + to);
+      to += run.length;
+    }
   }
   for (Field f : kFields) (this->*f).resize(kept);
 }

@@ -44,6 +44,12 @@ struct ParticleFields {
   void clear();
   // Keeps the particles whose time to live is above zero, in their order.
   void dropDead();
+
+ private:
+  struct Run {
+    std::size_t start, length;
+  };
+  std::vector<Run> runs_;  // room for dropDead, kept between steps
 };
 
 class ParticleEmitter {
