@@ -44,6 +44,25 @@ constexpr Field kFields[] = {
     &ParticleFields::deltaRadius,
 };
 
+// Acceleration, velocity and position of the particles of a gravity system, given each one's
+// distance from its emission point (1 at the point itself, where both offsets are 0 and so is
+// the direction). The arrays are distinct.
+void gravityStep(std::size_t n, float dt, float gx, float gy, const float* __restrict distance,
+                 const float* __restrict sx, const float* __restrict sy, const float* __restrict ra,
+                 const float* __restrict ta, float* __restrict dx, float* __restrict dy,
+                 float* __restrict x, float* __restrict y) {
+  for (std::size_t k = 0; k < n; ++k) {
+    const float ox = x[k] - sx[k], oy = y[k] - sy[k];
+    const float rx = ox / distance[k], ry = oy / distance[k];
+    const float ax = rx * ra[k] + -ry * ta[k] + gx;
+    const float ay = ry * ra[k] + rx * ta[k] + gy;
+    dx[k] += ax * dt;
+    dy[k] += ay * dt;
+    x[k] += dx[k] * dt;
+    y[k] += dy[k] * dt;
+  }
+}
+
 }  // namespace
 
 Particle ParticleFields::at(std::size_t k) const {
@@ -264,19 +283,13 @@ void ParticleEmitter::advance(float dt) {
       const float ox = x[k] - sx[k], oy = y[k] - sy[k];
       distance[k] = ox * ox + oy * oy;
     }
-    for (std::size_t k = 0; k < n; ++k) distance[k] = std::sqrt(distance[k]);
+    // At the emission point (a distance of 0, where both offsets are 0) there is no direction:
+    // the offsets divided by 1 give just that.
     for (std::size_t k = 0; k < n; ++k) {
-      const float ox = x[k] - sx[k], oy = y[k] - sy[k];
-      const bool away = distance[k] > 0.0f;  // at the emission point there is no direction
-      const float by = away ? distance[k] : 1.0f;
-      const float rx = away ? ox / by : 0.0f, ry = away ? oy / by : 0.0f;
-      const float ax = rx * ra[k] + -ry * ta[k] + gx;
-      const float ay = ry * ra[k] + rx * ta[k] + gy;
-      dx[k] += ax * dt;
-      dy[k] += ay * dt;
-      x[k] += dx[k] * dt;
-      y[k] += dy[k] * dt;
+      const float d = std::sqrt(distance[k]);
+      distance[k] = d > 0.0f ? d : 1.0f;
     }
+    gravityStep(n, dt, gx, gy, distance, sx, sy, ra, ta, dx, dy, x, y);
     if (c.rotationIsDir) {
       for (std::size_t k = 0; k < n; ++k) {
         if (dx[k] != 0.0f || dy[k] != 0.0f) {
