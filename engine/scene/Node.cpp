@@ -180,11 +180,12 @@ namespace {
 // The actions a node steps are those it had when its step began (each kept alive until the step
 // ends), whatever the actions do to its list meanwhile. The copies live on one stack that keeps
 // its memory between frames, so a steady frame allocates nothing; a step that somehow reaches
-// another node's step stacks its copy on top.
+// another node's step stacks its copy on top. The stack is never destroyed, so that a game
+// torn down as the process exits (a host's static session) can still stop its nodes' actions.
 template <typename T>
 std::vector<T>& snapshotStack() {
-  static std::vector<T> stack;
-  return stack;
+  static std::vector<T>* const stack = new std::vector<T>();
+  return *stack;
 }
 }  // namespace
 
