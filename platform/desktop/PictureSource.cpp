@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/base/FileRead.h"
 #include "platform/common/Canvas.h"
+#include "platform/common/PictureSize.h"
 #include "platform/common/Placeholder.h"
 
 namespace desktop {
@@ -44,12 +43,14 @@ PictureSource::PictureSource(std::string assetDir, FontLibrary& fonts)
     : assetDir_(std::move(assetDir)), pictureDir_(assetDir_ + "/pictures"), fonts_(fonts) {}
 
 namespace {
+// The placeholder table and an icon are a few kilobytes of text.
+constexpr std::size_t kTableMaxBytes = 1u << 20;
+constexpr std::size_t kPictureFileMaxBytes = 64u << 20;
+
 bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  out = buf.str();
+  engine::FileRead file = engine::readRegularFile(path, kTableMaxBytes);
+  if (!file.ok()) return false;
+  out = std::move(file.text);
   return true;
 }
 }  // namespace
@@ -97,9 +98,19 @@ bool PictureSource::isFromFile(const std::string& name) const {
 SDL_Surface* PictureSource::loadFile(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return nullptr;
   const std::string path = pictureDir_ + "/" + name;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  SDL_Surface* raw = IMG_Load(path.c_str());
+  const engine::FileRead file = engine::readRegularFile(path, kPictureFileMaxBytes);
+  if (file.status == engine::FileReadStatus::Missing) return nullptr;
+  if (!file.ok()) {
+    if (report_) report_(path + ": " + file.error + "; drawing a placeholder");
+    return nullptr;
+  }
+  const PictureSize size = checkPictureSize(file.text);
+  if (!size.ok()) {
+    if (report_) report_(path + ": " + size.problem + "; drawing a placeholder");
+    return nullptr;
+  }
+  SDL_Surface* raw =
+      IMG_Load_RW(SDL_RWFromConstMem(file.text.data(), static_cast<int>(file.text.size())), 1);
   if (!raw) {
     if (report_)
       report_(path + ": cannot decode the picture (" + IMG_GetError() + "); drawing a placeholder");
