@@ -163,4 +163,16 @@ TEST_F(Session, TheInputQueueIsBoundedByDroppingMovesFirst) {
   EXPECT_EQ(countLines(session.drainTrace(), " scene LevelScreen"), 1u);
 }
 
+// A scene name of megabytes was echoed whole into one log line.
+TEST_F(Session, AHugeSceneNameIsCutInTheLogLine) {
+  ASSERT_TRUE(start());
+  session.drainLog();
+  EXPECT_FALSE(session.startScene(std::string(10 << 20, 'x')));
+  const std::string log = session.drainLog();
+  EXPECT_LT(log.size(), 300u);
+  EXPECT_NE(log.find("GameNative.startScene: refused: no screen called \"xxx"), std::string::npos);
+  EXPECT_NE(log.find("... (10485760 bytes)\""), std::string::npos) << log;
+  session.stop();
+}
+
 }  // namespace
