@@ -104,4 +104,32 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
   return r;
 }
 
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error) {
+  int fd = -1;
+  for (;;) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd >= 0 || errno != EINTR) break;
+  }
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  int err = 0;
+  for (std::size_t done = 0; done < bytes.size() && err == 0;) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno != EINTR) err = errno;
+    } else {
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0) return true;
+  error = std::strerror(err);
+  if (regular) ::unlink(path.c_str());
+  return false;
+}
+
 }  // namespace engine

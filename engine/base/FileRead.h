@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -33,5 +34,15 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
 
 // What kind of thing a stat mode describes, for messages: "a directory", "a FIFO", ...
 const char* fileKindName(unsigned mode);
+
+}  // namespace engine
+
+namespace engine {
+
+// Writes `bytes` to the file at `path` (created, or emptied first), checking every write and the
+// close, so that a full disk or an I/O error is an error here and not a short file later. On
+// failure `error` says why ("No space left on device") and a regular file begun here is removed
+// rather than left cut short; something that is not a regular file (a device) is never removed.
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace engine
