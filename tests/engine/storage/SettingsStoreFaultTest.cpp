@@ -334,17 +334,24 @@ TEST(SettingsStoreFaultTest, TwoWritersOnOneStoreAlwaysLeaveOneWholeSave) {
       ::_exit(0);
     }
   }
-  int reads = 0, torn = 0;
+  int reads = 0, torn = 0, failedWriters = 0;
   std::string example;
-  for (int running = 2; running > 0;) {
+  bool done[2] = {false, false};
+  while (!done[0] || !done[1]) {
     const std::string text = readText(file);
     ++reads;
     if (nlohmann::json::parse(text, nullptr, false).is_discarded()) {
       if (torn++ == 0) example = text.substr(0, 200);
     }
-    running = 0;
-    for (const pid_t p : writers) running += ::waitpid(p, nullptr, WNOHANG) == 0 ? 1 : 0;
+    for (int w = 0; w < 2; ++w) {
+      int status = 0;
+      if (done[w] || ::waitpid(writers[w], &status, WNOHANG) != writers[w]) continue;
+      done[w] = true;
+      // A writer stops at its first save that fails (the other one took its temporary).
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWriters;
+    }
   }
+  EXPECT_EQ(failedWriters, 0) << "a save failed";
   EXPECT_EQ(torn, 0) << torn << " of " << reads
                      << " reads saw a file that does not parse, such as:\n"
                      << example;
