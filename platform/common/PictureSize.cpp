@@ -1,6 +1,9 @@
 #include "platform/common/PictureSize.h"
 
 #include <cstdint>
+#include <utility>
+
+#include "engine/base/FileRead.h"
 
 namespace desktop {
 
@@ -102,6 +105,26 @@ PictureSize checkPictureSize(std::string_view b, int maxSide) {
   }
   out.width = static_cast<int>(w);
   out.height = static_cast<int>(h);
+  return out;
+}
+
+PictureFile readPictureFile(const std::string& path, int maxSide) {
+  PictureFile out;
+  engine::FileRead file = engine::readRegularFile(path, kMaxPictureFileBytes);
+  if (file.status == engine::FileReadStatus::Missing) return out;
+  if (!file.ok()) {
+    out.refusal = path + ": " + file.error + "; drawing a placeholder";
+    return out;
+  }
+  const PictureSize size = checkPictureSize(file.text, maxSide);
+  if (!size.ok()) {
+    out.refusal = path + ": " + size.problem + "; drawing a placeholder";
+    return out;
+  }
+  out.usable = true;
+  out.bytes = std::move(file.text);
+  out.width = size.width;
+  out.height = size.height;
   return out;
 }
 

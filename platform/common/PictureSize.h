@@ -4,6 +4,7 @@
 // renderer could hold.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,5 +28,20 @@ struct PictureSize {
 // checks both sides against `maxSide`. A file in none of these formats, or whose header is cut
 // short, is refused too: what cannot be measured is not decoded.
 PictureSize checkPictureSize(std::string_view bytes, int maxSide = kMaxPictureSide);
+
+// A picture file longer than this is refused unread.
+inline constexpr std::size_t kMaxPictureFileBytes = 64u << 20;
+
+// A picture file read for decoding, as every front end reads one: only a regular file, at most
+// kMaxPictureFileBytes, and measured by checkPictureSize. `bytes` are the file's when `usable`;
+// otherwise `refusal` is the one line to log ("PATH: is 30000 x 30000 pixels, ...; drawing a
+// placeholder"), empty when there is simply no file (the placeholder is the usual picture then).
+struct PictureFile {
+  bool usable = false;
+  std::string bytes;
+  std::string refusal;
+  int width = 0, height = 0;
+};
+PictureFile readPictureFile(const std::string& path, int maxSide = kMaxPictureSide);
 
 }  // namespace desktop

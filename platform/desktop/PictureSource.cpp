@@ -45,7 +45,6 @@ PictureSource::PictureSource(std::string assetDir, FontLibrary& fonts)
 namespace {
 // The placeholder table and an icon are a few kilobytes of text.
 constexpr std::size_t kTableMaxBytes = 1u << 20;
-constexpr std::size_t kPictureFileMaxBytes = 64u << 20;
 
 bool readWhole(const std::string& path, std::string& out) {
   engine::FileRead file = engine::readRegularFile(path, kTableMaxBytes);
@@ -98,19 +97,13 @@ bool PictureSource::isFromFile(const std::string& name) const {
 SDL_Surface* PictureSource::loadFile(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return nullptr;
   const std::string path = pictureDir_ + "/" + name;
-  const engine::FileRead file = engine::readRegularFile(path, kPictureFileMaxBytes);
-  if (file.status == engine::FileReadStatus::Missing) return nullptr;
-  if (!file.ok()) {
-    if (report_) report_(path + ": " + file.error + "; drawing a placeholder");
-    return nullptr;
-  }
-  const PictureSize size = checkPictureSize(file.text);
-  if (!size.ok()) {
-    if (report_) report_(path + ": " + size.problem + "; drawing a placeholder");
+  const PictureFile file = readPictureFile(path);
+  if (!file.usable) {
+    if (report_ && !file.refusal.empty()) report_(file.refusal);
     return nullptr;
   }
   SDL_Surface* raw =
-      IMG_Load_RW(SDL_RWFromConstMem(file.text.data(), static_cast<int>(file.text.size())), 1);
+      IMG_Load_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
   if (!raw) {
     if (report_)
       report_(path + ": cannot decode the picture (" + IMG_GetError() + "); drawing a placeholder");

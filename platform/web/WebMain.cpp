@@ -273,10 +273,7 @@ EMSCRIPTEN_KEEPALIVE const char* fk_scene_name() {
 // otherwise the line to log (the file's name and why it is refused).
 EMSCRIPTEN_KEEPALIVE const char* fk_picture_problem(const char* path) {
   static std::string line;
-  line.clear();
-  const engine::FileRead file = engine::readRegularFile(path, 64u << 20);
-  const std::string problem = file.ok() ? desktop::checkPictureSize(file.text).problem : file.error;
-  if (!problem.empty()) line = std::string(path) + ": " + problem + "; drawing a placeholder";
+  line = desktop::readPictureFile(path).refusal;
   return line.c_str();
 }
 
