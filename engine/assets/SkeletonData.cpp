@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -817,36 +817,21 @@ std::optional<SkeletonData> parseSkeletonJson(const std::string& json, const std
   return std::nullopt;
 }
 
-namespace {
-// Reads the stream up to limit + 1 bytes (so that a longer file shows as longer than the limit),
-// a piece at a time: nothing the size of the limit is set aside for a small file.
-std::string readAtMost(std::istream& in, std::size_t limit) {
-  std::string text;
-  char piece[1 << 14];
-  while (text.size() <= limit) {
-    in.read(piece, sizeof piece);
-    const auto n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) break;
-    text.append(piece, std::min(n, limit + 1 - text.size()));
-  }
-  return text;
-}
-}  // namespace
-
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonPath,
                                                  const std::string& atlasPath, float scale,
                                                  Log& log) {
-  std::ifstream in(jsonPath, std::ios::binary);
-  if (!in) {
-    log.write(jsonPath + ": cannot read the skeleton file");
-    return nullptr;
-  }
-  const std::string text = readAtMost(in, kSkeletonMaxBytes);
-  if (text.size() > kSkeletonMaxBytes) {
+  const FileRead file = readRegularFile(jsonPath, kSkeletonMaxBytes);
+  if (file.status == FileReadStatus::TooLarge) {
     log.write(jsonPath + ": the file is larger than " + std::to_string(kSkeletonMaxBytes) +
               " bytes");
     return nullptr;
   }
+  if (!file.ok()) {
+    log.write(jsonPath + ": cannot read the skeleton file" +
+              (file.status == FileReadStatus::Missing ? "" : " (it " + file.error + ")"));
+    return nullptr;
+  }
+  const std::string& text = file.text;
 
   // The atlas's problems are the skeleton's: one line, naming the atlas.
   auto atlas = loadTextureAtlas(atlasPath, log);

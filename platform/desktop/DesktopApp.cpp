@@ -36,6 +36,7 @@
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/SkeletonViewer.h"
+#include "platform/desktop/Snap.h"
 #include "platform/headless/ArgReader.h"
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"
@@ -255,10 +256,7 @@ bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::str
   bool ok =
       SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
   if (!ok) error = SDL_GetError();
-  if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
-    error = IMG_GetError();
-    ok = false;
-  }
+  if (ok) ok = savePngFile(s, file, error);
   SDL_FreeSurface(s);
   return ok;
 }

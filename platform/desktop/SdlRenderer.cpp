@@ -18,6 +18,7 @@
 #include "platform/common/Canvas.h"
 #include "platform/common/LabelLayout.h"
 #include "platform/common/PictureQuad.h"
+#include "platform/common/PictureSize.h"
 
 namespace desktop {
 
@@ -514,7 +515,15 @@ bool SdlRenderer::drawFileRegion(const std::string& path, const engine::FilePict
   auto it = files_.find(path);
   if (it == files_.end()) {
     Texture t;
-    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+    // Read as every picture is: never a FIFO, never one larger than a texture can be.
+    const PictureFile file = readPictureFile(path);
+    if (!file.refusal.empty()) std::fprintf(stderr, "featherkin: %s\n", file.refusal.c_str());
+    SDL_Surface* raw =
+        file.usable
+            ? IMG_Load_RW(
+                  SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1)
+            : nullptr;
+    if (raw) {
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(raw);
       // Colours saved multiplied by their alpha are divided back, for the usual blending.

@@ -47,6 +47,10 @@ class SoftwareFrame {
   std::string error_;
 };
 
+// Writes the surface as a PNG file. False, with `error` saying why, when the picture could not be
+// written whole (a full disk included); no cut-short file is left behind.
+bool savePngFile(SDL_Surface* surface, const std::string& file, std::string& error);
+
 // Renders the director's picture to a PNG with one software frame kept for the process (name
 // tags as asked for by the first call), with `caption` drawn over it when it is not empty.
 bool snapDirector(engine::Director& director, const std::string& file, std::string& error,

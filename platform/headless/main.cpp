@@ -163,5 +163,11 @@ int main(int argc, char** argv) {
   // Warnings from opening the store (a corrupt file, say) came before the trace began.
   for (const auto& line : game.logLines()) std::cerr << "featherkin-sim: " << line << "\n";
   game.boot();
-  return headless::runScript(game, parsed.commands, std::cerr);
+  const int status = headless::runScript(game, parsed.commands, std::cerr);
+  // A trace cut short (standard output on a full disk, say) is not a run that went well.
+  if (!(std::cout << std::flush)) {
+    std::cerr << "featherkin-sim: cannot write the trace to standard output\n";
+    return status == 0 ? 1 : status;
+  }
+  return status;
 }

@@ -92,7 +92,9 @@ var FKPage = (function () {
   function cssFont(px, family) { return px + 'px "' + family + '"'; }
 
   // ---- Image files among the module's files, decoded before the game starts ------------------
-  async function loadImages(FS) {
+  // `problemOf(path)`, when given, says why a file must not be decoded (empty: it may be): a
+  // small file can claim a size no canvas can hold.
+  async function loadImages(FS, problemOf) {
     var paths = [];
     (function walk(dir) {
       var names = [];
@@ -106,6 +108,11 @@ var FKPage = (function () {
       });
     })("/assets");
     for (var i = 0; i < paths.length; ++i) {
+      var problem = problemOf ? problemOf(paths[i]) : "";
+      if (problem) {
+        log("featherkin: " + problem);
+        continue;
+      }
       try {
         var bytes = FS.readFile(paths[i]);
         var bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: "none" });
@@ -759,7 +766,9 @@ var FKPage = (function () {
       console.warn("featherkin: no fonts/index.json; texts use the browser's own fonts");
     }
     await FKPage.loadFonts(Module.FS, served);
-    await FKPage.loadImages(Module.FS);
+    await FKPage.loadImages(Module.FS, function (path) {
+      return Module.ccall("fk_picture_problem", "string", ["string"], [path]);
+    });
     if (params.has("script")) await runScript(params.get("script"));
     else play();
   }, function (why) {

@@ -124,9 +124,22 @@ TEST(Snap, CaptionsShowWhereTheWindowShowsThemAndOnlyWhenAskedFor) {
 }
 
 TEST(Snap, AFileThatCannotBeWrittenStopsTheScript) {
-  const auto r = support::runSim({}, "snap /nonexistent-dir/x.png\nwait 1\n");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("script:1: snap /nonexistent-dir/x.png: "), std::string::npos) << r.err;
+  struct Case {
+    const char* file;
+    const char* why;
+  };
+  // A full disk (the system's always-full device) used to pass as a written picture.
+  const Case cases[] = {{"/nonexistent-dir/x.png", "No such file or directory"},
+                        {"/dev/full", "No space left on device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto r = support::runSim({}, std::string("snap ") + c.file + "\nwait 1\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(std::string("script:1: snap ") + c.file +
+                         ": cannot write the picture: " + c.why),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace
