@@ -8,6 +8,7 @@ FK_PACKAGES=(
   libmpg123-dev libvorbis-dev
   fonts-comic-neue fonts-quicksand fonts-dejavu-core
   default-jdk-headless
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libfreetype-dev libstb-dev
   espeak-ng xvfb
 )
 # The web front end (scripts/web) and its browser test: Debian's emscripten, the JavaScript parser

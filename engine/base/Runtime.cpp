@@ -25,13 +25,22 @@ Runtime::Runtime(std::unique_ptr<AudioBackend> audio, const std::string& setting
 
 Runtime::~Runtime() {
   // Scenes go first: their nodes may still talk to the director while they are released.
-  director_->purge();
+  purgeScenes();
   director_.reset();
   ReleasePool::instance().drain();
   g_current = previous_;
 }
 
 Runtime* Runtime::current() { return g_current; }
+
+void Runtime::purgeScenes() {
+  // The scenes' last words (a looped sound stopped as an activity exits) are this runtime's,
+  // whichever runtime is current when this one goes.
+  Runtime* const was = g_current;
+  g_current = this;
+  director_->purge();
+  g_current = was;
+}
 
 void Runtime::loadCatalog(const std::string& assetDir) {
   assetDir_ = assetDir;

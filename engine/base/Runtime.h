@@ -32,6 +32,8 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   static Runtime* current();
+  // Releases every scene with this runtime current (runtimes may be torn down in any order).
+  void purgeScenes();
 
   Director& director() { return *director_; }
   AudioEngine& audio() { return audio_; }

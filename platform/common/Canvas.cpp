@@ -6,8 +6,13 @@
 namespace desktop {
 
 namespace {
+// Rounds to the nearest byte, halves away from zero (as lround does), without a library call: the
+// painter spends most of its time here. NaN gives 0.
 std::uint8_t toByte(float v) {
-  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  const int whole = static_cast<int>(v);
+  return static_cast<std::uint8_t>(v - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
 }
 
 Rgba mix(Rgba a, Rgba b, float t) {
@@ -38,7 +43,26 @@ Rgba Canvas::pixel(int x, int y) const {
 void Canvas::blend(int x, int y, Rgba c, float coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  // Fully covered by an opaque colour: the result is the colour itself, exactly as the general
+  // formula below gives it.
+  if (c.a == 255 && coverage >= 1.0f) {
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = 255;
+    return;
+  }
   const float sa = (c.a / 255.0f) * std::min(coverage, 1.0f);
+  if (p[3] == 0) {
+    // Over a clear pixel: the colour with the covered alpha (the general formula divides the
+    // colour by the alpha it just multiplied it by, which rounds back to the colour).
+    if (sa <= 0) return;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = toByte(sa * 255.0f);
+    return;
+  }
   const float da = p[3] / 255.0f;
   const float oa = sa + da * (1 - sa);
   if (oa <= 0) return;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -24,6 +25,9 @@
 #include "engine/scene/Render.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
+#include "platform/common/gles/Gles2Renderer.h"
+#include "platform/common/gles/PicturePixels.h"
+#include "platform/common/gles/TextRaster.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/PictureSource.h"
@@ -32,6 +36,7 @@
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/SkeletonViewer.h"
+#include "platform/desktop/Snap.h"
 #include "platform/headless/ArgReader.h"
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"
@@ -42,14 +47,17 @@ namespace desktop {
 const char* const kDesktopUsage =
     "usage: featherkin [--mute] [--settings FILE] [--banner-top] [--banner-scale F]\n"
     "                  [--fullscreen] [--seed N] [--script FILE] [--log] [--names]\n"
-    "                  [--skeleton NAME] [--record FILE]\n"
+    "                  [--skeleton NAME] [--record FILE] [--returning] [--gles]\n"
     "Plays the game in a window. Mouse or touch screen to touch, Escape or Backspace for the\n"
     "back key, F11 or Alt+Enter for full screen. --script plays a headless-player script in the\n"
-    "window and exits at its end; --log copies the engine log to standard error; --names prints\n"
-    "each placeholder picture's name on it.\n"
+    "window and exits at its end, with the arguments of the script's \"#! \" lines before those\n"
+    "given here, and (without --settings) a fresh settings store as featherkin-sim uses;\n"
+    "--returning runs as a later launch. --log copies the engine log to standard error (without\n"
+    "it only problems are printed); --names prints each placeholder picture's name on it.\n"
     "--skeleton NAME shows the skeleton NAME (NAME.json with NAME.atlas) playing its animation.\n"
     "--record FILE writes what is done in the window (touches, the back key, the window hidden\n"
-    "and shown again) as a featherkin-sim script that replays into the same trace.\n";
+    "and shown again) as a featherkin-sim script that replays into the same trace.\n"
+    "--gles draws on an OpenGL ES 2 context with the phone module's renderer instead of SDL's.\n";
 
 bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error) {
@@ -65,6 +73,10 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
       out.bannerTop = true;
     } else if (a == "--log") {
       out.showLog = true;
+    } else if (a == "--gles") {
+      out.gles = true;
+    } else if (a == "--returning") {
+      out.returning = true;
     } else if (a == "--names") {
       out.nameTags = true;
     } else if (a == "--settings") {
@@ -90,6 +102,49 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
   return ok;
 }
 
+std::vector<std::string> scriptArguments(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("#! ", 0) != 0) continue;
+    std::istringstream in(line.substr(3));
+    std::string w;
+    while (in >> w) words.push_back(w);
+  }
+  return words;
+}
+
+bool parseDesktopCommandLine(const std::vector<std::string>& args, DesktopOptions& out,
+                             std::string& error) {
+  DesktopOptions first = out;
+  if (!parseDesktopArgs(args, first, error)) return false;
+  if (first.scriptFile.empty()) {
+    out = first;
+    return true;
+  }
+  std::ifstream in(first.scriptFile, std::ios::binary);
+  if (!in) {
+    out = first;  // the run says it cannot read the script
+    return true;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  std::vector<std::string> all = scriptArguments(buf.str());
+  if (all.empty()) {
+    out = first;
+    return true;
+  }
+  // The script's arguments first, so that the command line's own win.
+  DesktopOptions fromScript = out;
+  if (!parseDesktopArgs(all, fromScript, error)) {
+    error = first.scriptFile + ": the \"#! \" line: " + (error.empty() ? "--help" : error);
+    return false;
+  }
+  all.insert(all.end(), args.begin(), args.end());
+  return parseDesktopArgs(all, out, error);
+}
+
 namespace {
 
 // When the process started, near enough: set while the program's statics are made, before main.
@@ -107,13 +162,31 @@ std::string milliseconds(double ms) {
 
 void say(const std::string& line) { std::cerr << "featherkin: " << line << "\n" << std::flush; }
 
+// A directory of our own under the system's temporary directory, removed with what it holds.
+struct TemporaryDirectory {
+  std::string path;
+  bool make() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "featherkin-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return false;
+    path = pattern;
+    return true;
+  }
+  ~TemporaryDirectory() {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+
 // Everything SDL that the window needs, released in the right order.
 struct SdlSession {
   bool video = false, ttf = false, image = false;
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  SDL_GLContext gl = nullptr;  // with --gles, instead of the renderer
   ~SdlSession() {
     if (renderer) SDL_DestroyRenderer(renderer);
+    if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
     if (image) IMG_Quit();
     if (ttf) TTF_Quit();
@@ -137,6 +210,39 @@ bool readScript(const std::string& file, std::vector<ScriptStep>& timeline) {
   return true;
 }
 
+// The OpenGL ES window's picture, read back from its drawable.
+bool saveGlWindowPicture(SDL_Window* window, const std::string& file, std::string& error) {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    error = SDL_GetError();
+    return false;
+  }
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL counts rows from the bottom.
+  for (int y = 0; y < h; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(s->pixels) + static_cast<std::size_t>(y) * s->pitch,
+                rows.data() + static_cast<std::size_t>(h - 1 - y) * w * 4,
+                static_cast<std::size_t>(w) * 4);
+  }
+  bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+  if (!ok) error = IMG_GetError();
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+// What the window draws with under --gles: the phone module's renderer, its pictures and text.
+struct GlesDrawing {
+  GlesDrawing(const std::string& assetDir, const FontTable& fonts)
+      : pictures(assetDir, fonts, text), renderer(pictures, text, fonts) {}
+  TextRaster text;
+  PicturePixels pictures;
+  Gles2Renderer renderer;
+};
+
 bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::string& error) {
   // The whole window, bars and all (reading follows the viewport).
   SDL_RenderSetViewport(renderer, nullptr);
@@ -150,10 +256,7 @@ bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::str
   bool ok =
       SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
   if (!ok) error = SDL_GetError();
-  if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
-    error = IMG_GetError();
-    ok = false;
-  }
+  if (ok) ok = savePngFile(s, file, error);
   SDL_FreeSurface(s);
   return ok;
 }
@@ -348,27 +451,45 @@ int runDesktop(const DesktopOptions& options) {
   AppDelegate app;
   requestContext(app.contextAttributes());
 
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (options.gles) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  }
+  const Uint32 flags = SDL_WINDOW_RESIZABLE |
+                       (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) |
+                       (options.gles ? SDL_WINDOW_OPENGL : 0);
   sdl.window = SDL_CreateWindow("Featherkin", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024,
                                 768, flags);
   if (!sdl.window) {
     say(std::string("cannot open a window: ") + SDL_GetError());
     return 1;
   }
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!sdl.renderer) {
+  if (options.gles) {
+    sdl.gl = SDL_GL_CreateContext(sdl.window);
+    if (!sdl.gl || SDL_GL_MakeCurrent(sdl.window, sdl.gl) != 0) {
+      say(std::string("cannot make an OpenGL ES 2 context: ") + SDL_GetError());
+      return 1;
+    }
+  }
+  if (!options.gles) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!options.gles && !sdl.renderer) {
     // No accelerated context with those attributes: any context draws the game as well.
     SDL_GL_ResetAttributes();
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
   }
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl.renderer) {
+  if (!options.gles && !sdl.renderer)
+    sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!options.gles && !sdl.renderer) {
     say(std::string("cannot draw into the window: ") + SDL_GetError());
     return 1;
   }
 
-  if (options.showLog) say("renderer " + describeRenderer(sdl.renderer));
+  if (options.showLog) {
+    say("renderer " + (sdl.gl ? std::string("OpenGL ES 2: ") +
+                                    reinterpret_cast<const char*>(glGetString(GL_RENDERER))
+                              : describeRenderer(sdl.renderer)));
+  }
 
   const std::string assetDir = engine::assetDirectory();
   FontLibrary fonts;
@@ -376,8 +497,18 @@ int runDesktop(const DesktopOptions& options) {
   PictureSource pictures(assetDir, fonts);
   pictures.setReport(say);
   pictures.setNameTags(options.nameTags);
-  SdlRenderer draw(sdl.renderer, pictures, fonts);
-  draw.setLetterbox(true);
+  std::unique_ptr<SdlRenderer> sdlDraw;
+  std::unique_ptr<GlesDrawing> glDraw;
+  if (sdl.gl) {
+    glDraw = std::make_unique<GlesDrawing>(assetDir, fonts.table);
+    glDraw->text.setReport(say);
+    glDraw->pictures.setReport(say);
+    glDraw->pictures.setNameTags(options.nameTags);
+    glDraw->renderer.setReport(say);
+  } else {
+    sdlDraw = std::make_unique<SdlRenderer>(sdl.renderer, pictures, fonts);
+    sdlDraw->setLetterbox(true);
+  }
 
   std::unique_ptr<engine::AudioBackend> audio;
   if (!options.mute) {
@@ -409,12 +540,23 @@ int runDesktop(const DesktopOptions& options) {
   // Without a sound device nobody would hear the voice: captions straight away.
   hostOptions.speechProgram = heard ? findExecutable("espeak-ng") : "";
   hostOptions.clock = [&runtimePtr] { return runtimePtr ? runtimePtr->director().getTime() : 0.0; };
-  hostOptions.report = say;
+  // Normal play (what the host was asked to do) is shown with --log; a voice that fails always.
+  if (options.showLog) hostOptions.report = say;
+  hostOptions.problem = say;
   DesktopHost host(std::move(hostOptions));
   if (heard && !host.hasVoice()) say("espeak-ng is not installed: speech shows as captions");
 
-  const std::string settingsPath =
-      options.settingsPath.empty() ? engine::SettingsStore::defaultPath() : options.settingsPath;
+  // A script plays, as featherkin-sim does, on a fresh store unless it names one.
+  TemporaryDirectory scratch;
+  std::string settingsPath = options.settingsPath;
+  if (settingsPath.empty() && scripted) {
+    if (!scratch.make()) {
+      say("cannot make a temporary directory for the script's settings store");
+      return 1;
+    }
+    settingsPath = scratch.path + "/settings.json";
+  }
+  if (settingsPath.empty()) settingsPath = engine::SettingsStore::defaultPath();
   int exitCode = 0;
   {
     engine::Runtime runtime(std::move(audio), settingsPath, &host, options.seed);
@@ -422,6 +564,8 @@ int runDesktop(const DesktopOptions& options) {
     for (const std::string& line : runtime.log().lines()) say(line);
     if (options.showLog) runtime.log().addSink([](const std::string& line) { say("log " + line); });
     runtime.loadCatalog(assetDir);
+    // A later launch: the store already holds the first-launch mark.
+    if (options.returning) runtime.settings().setBool("isFirstTime", true);
     // As the phone's host does, the banner's scale and position go into the store first.
     runtime.settings().setFloat("scaleRate", options.bannerScale);
     runtime.settings().setBool("banner_pos_top", options.bannerTop);
@@ -482,9 +626,17 @@ int runDesktop(const DesktopOptions& options) {
       int frames = 0;
       auto render = [&] {
         const double start = clock();
-        engine::renderFrame(director, draw);
         const std::string caption = host.caption();
-        if (!caption.empty()) draw.drawCaption(caption);
+        if (glDraw) {
+          int dw = 0, dh = 0;
+          SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
+          glDraw->renderer.setSurfaceSize(dw, dh);
+          engine::renderFrame(director, glDraw->renderer);
+          if (!caption.empty()) glDraw->renderer.drawCaption(caption);
+        } else {
+          engine::renderFrame(director, *sdlDraw);
+          if (!caption.empty()) sdlDraw->drawCaption(caption);
+        }
         drawTime += clock() - start;
         ++frames;
         if (options.showLog && start >= reportAt) {
@@ -619,7 +771,8 @@ int runDesktop(const DesktopOptions& options) {
               case ScriptStep::Kind::Snap: {
                 render();
                 std::string error;
-                if (!saveWindowPicture(sdl.renderer, file, error)) {
+                if (!(sdl.gl ? saveGlWindowPicture(sdl.window, file, error)
+                             : saveWindowPicture(sdl.renderer, file, error))) {
                   say("snap " + file + ": " + error);
                   exitCode = 2;
                   running = false;
@@ -671,7 +824,11 @@ int runDesktop(const DesktopOptions& options) {
           slowestFrame = 0;
         }
         render();
-        SDL_RenderPresent(sdl.renderer);
+        if (sdl.gl) {
+          SDL_GL_SwapWindow(sdl.window);
+        } else {
+          SDL_RenderPresent(sdl.renderer);
+        }
         if (options.showLog) {
           if (!firstFramePresented) {
             firstFramePresented = true;
@@ -693,7 +850,7 @@ int runDesktop(const DesktopOptions& options) {
     // Teardown: the scenes go first, while everything they may reach still stands; what the
     // runtime logs as it closes (the settings store's last save, when it fails) is shown even
     // without --log.
-    runtime.director().purge();
+    runtime.purgeScenes();
     if (!options.showLog) runtime.log().addSink(say);
     runtimePtr = nullptr;
   }

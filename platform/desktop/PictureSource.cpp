@@ -3,15 +3,20 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <thread>
 
+#include "engine/base/FileRead.h"
 #include "platform/common/Canvas.h"
+#include "platform/common/PictureSize.h"
 #include "platform/common/Placeholder.h"
 
 namespace desktop {
@@ -41,48 +46,22 @@ SDL_Surface* surfaceFromCanvas(const Canvas& canvas) {
 }
 
 PictureSource::PictureSource(std::string assetDir, FontLibrary& fonts)
-    : assetDir_(std::move(assetDir)), pictureDir_(assetDir_ + "/pictures"), fonts_(fonts) {}
-
-namespace {
-bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  out = buf.str();
-  return true;
-}
-}  // namespace
-
-const PlaceholderTable& PictureSource::table() {
-  if (tableRead_) return table_;
-  tableRead_ = true;
-  const std::string path = assetDir_ + "/placeholders.tsv";
-  std::string text;
-  if (!readWhole(path, text)) {
-    report(path + ": cannot read the placeholder table; guessing every picture from its name");
-    return table_;
-  }
-  PlaceholderTableParse parsed = parsePlaceholderTable(text, path);
-  for (const std::string& e : parsed.errors) report(e);
-  table_ = PlaceholderTable(std::move(parsed.rows));
-  return table_;
+    : assetDir_(std::move(assetDir)),
+      pictureDir_(assetDir_ + "/pictures"),
+      fonts_(fonts),
+      looks_(assetDir_) {
+#ifdef __GLIBC__
+  // A picture's pixels (a canvas, then a surface, for a moment each) go back to the system as
+  // soon as they are freed. Left to itself the C library raises this threshold after the first
+  // large block is freed and keeps the later ones in its heap: 40 to 50 MB more at the peak of a
+  // tour of every screen.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 }
 
-const Icon* PictureSource::icon(const std::string& name) {
-  if (auto it = icons_.find(name); it != icons_.end()) return it->second.get();
-  std::unique_ptr<Icon>& slot = icons_[name];
-  if (!isIconName(name)) return nullptr;
-  const std::string path = assetDir_ + "/icons/" + name + ".icon";
-  std::string text;
-  if (!readWhole(path, text)) {
-    report(path + ": cannot read the icon; the pictures that name it go without");
-    return nullptr;
-  }
-  IconParse parsed = parseIcon(text, path);
-  for (const std::string& e : parsed.errors) report(e);
-  slot = std::make_unique<Icon>(std::move(parsed.icon));
-  return slot.get();
+void PictureSource::setReport(Report r) {
+  report_ = r;
+  looks_.setReport(std::move(r));
 }
 
 PictureSource::~PictureSource() {
@@ -97,9 +76,13 @@ bool PictureSource::isFromFile(const std::string& name) const {
 SDL_Surface* PictureSource::loadFile(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return nullptr;
   const std::string path = pictureDir_ + "/" + name;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  SDL_Surface* raw = IMG_Load(path.c_str());
+  const PictureFile file = readPictureFile(path);
+  if (!file.usable) {
+    if (report_ && !file.refusal.empty()) report_(file.refusal);
+    return nullptr;
+  }
+  SDL_Surface* raw =
+      IMG_Load_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
   if (!raw) {
     if (report_)
       report_(path + ": cannot decode the picture (" + IMG_GetError() + "); drawing a placeholder");
@@ -220,18 +203,57 @@ void PictureSource::stampNameTag(SDL_Surface* s, const std::string& name, Placeh
 }
 
 PlaceholderLook PictureSource::look(const std::string& name, int width, int height) {
-  const PlaceholderRow* row = table().find(name);
-  const Icon* sign = row && !row->icon.empty() ? icon(row->icon) : nullptr;
-  return lookOf(name, width, height, row, sign);
+  return looks_.look(name, width, height);
 }
 
 Canvas PictureSource::placeholderArt(const std::string& name, int width, int height) {
   return paintPlaceholder(name, width, height, look(name, width, height));
 }
 
+namespace {
+std::string paintKey(const std::string& name, int width, int height) {
+  return name + "\n" + std::to_string(width) + "x" + std::to_string(height);
+}
+int paintThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(cores, 2u, 4u)) - 1;
+}
+// Painted pictures waiting to be drawn (a few screens' worth of pictures that show later).
+constexpr std::size_t kPaintedAheadBytes = std::size_t{16} << 20;
+}  // namespace
+
+void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::Size>>& pictures) {
+  if (!painter_) painter_ = std::make_unique<PaintAhead>(paintThreads(), kPaintedAheadBytes);
+  for (const auto& [name, size] : pictures) {
+    if (name.empty() || name.find("..") != std::string::npos) continue;
+    auto known = fromFile_.find(name);
+    if (known != fromFile_.end() ? known->second : hasFile(name)) continue;
+    const int w = side(size.width), h = side(size.height);
+    // The look is read here, on this thread (the table and icons load on first use); the
+    // worker gets its own copy and reads only the icon's pixels, which never change.
+    const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
+    painter_->request(paintKey(name, w, h), bytes, [name, w, h, wanted = look(name, w, h)] {
+      return paintPlaceholder(name, w, h, wanted);
+    });
+  }
+}
+
+void PictureSource::dropPaintedAhead() {
+  if (painter_) painter_->dropAll();
+}
+
+bool PictureSource::hasFile(const std::string& name) const {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(pictureDir_ + "/" + name, ec);
+}
+
 SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, int height) {
   const PlaceholderLook look = this->look(name, width, height);
-  SDL_Surface* s = surfaceFromCanvas(paintPlaceholder(name, width, height, look));
+  std::optional<Canvas> art;
+  if (painter_) art = painter_->take(paintKey(name, width, height));
+  if (!art) art.emplace(paintPlaceholder(name, width, height, look));
+  SDL_Surface* s = surfaceFromCanvas(*art);
+  art.reset();
   if (!s) return nullptr;
   if (look.kind == PlaceholderKind::Button && look.caption.empty() && !look.icon)
     stampNumber(s, name);

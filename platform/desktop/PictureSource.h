@@ -9,10 +9,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "platform/common/Canvas.h"
+#include "platform/common/PaintAhead.h"
 #include "platform/common/PlaceholderIcon.h"
+#include "platform/common/PlaceholderLooks.h"
 #include "platform/common/PlaceholderTable.h"
 #include "platform/desktop/Fonts.h"
 
@@ -42,23 +46,32 @@ class PictureSource {
   // True when the picture came from a file (after it was asked for).
   bool isFromFile(const std::string& name) const;
 
-  void setReport(Report r) { report_ = std::move(r); }
+  void setReport(Report r);
   // The picture's name printed on each placeholder, for developers (off unless asked for).
   // Set it before the first picture is made.
   void setNameTags(bool on) { nameTags_ = on; }
   bool nameTags() const { return nameTags_; }
   // The placeholder table, read on first use (its errors go to the report).
-  const PlaceholderTable& table();
+  const PlaceholderTable& table() { return looks_.table(); }
   // An icon by name, read from the icons directory on first use; null when it cannot be read.
-  const Icon* icon(const std::string& name);
+  const Icon* icon(const std::string& name) { return looks_.icon(name); }
   // How a picture without a file looks by the table: its look and its art without the texts
   // (caption, name tag, button number) that fonts add.
   PlaceholderLook look(const std::string& name, int width, int height);
   Canvas placeholderArt(const std::string& name, int width, int height);
   const std::string& pictureDirectory() const { return pictureDir_; }
 
+  // Starts painting, on worker threads, the placeholders of these pictures (at their catalog
+  // sizes), in this order; makePicture then takes each as it is asked for. Pictures with a file
+  // are left to makePicture.
+  void paintAhead(const std::vector<std::pair<std::string, engine::Size>>& pictures);
+  // Forgets what was painted ahead and not yet taken (the screen that wanted it is gone).
+  void dropPaintedAhead();
+  PaintAhead* painter() { return painter_.get(); }
+
  private:
   SDL_Surface* loadFile(const std::string& name);
+  bool hasFile(const std::string& name) const;
   SDL_Surface* makePlaceholder(const std::string& name, int width, int height);
   // Buttons whose name ends in a number show it, large (the level map's buttons).
   void stampNumber(SDL_Surface* surface, const std::string& name);
@@ -76,9 +89,9 @@ class PictureSource {
   std::map<std::string, bool> fromFile_;
   Report report_;
   bool nameTags_ = false;
-  bool tableRead_ = false;
-  PlaceholderTable table_;
-  std::map<std::string, std::unique_ptr<Icon>> icons_;  // null: could not be read
+  PlaceholderLooks looks_;
+  // Last, so that its workers stop before the icons and the table they read from go.
+  std::unique_ptr<PaintAhead> painter_;
 };
 
 // A copy of a canvas as an RGBA surface (null when memory runs out).

@@ -8,9 +8,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
+#include "engine/base/Runtime.h"
+#include "engine/scene/BarGauge.h"
+#include "engine/scene/Button.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "platform/common/Canvas.h"
+#include "platform/common/LabelLayout.h"
 #include "platform/common/PictureQuad.h"
+#include "platform/common/PictureSize.h"
 
 namespace desktop {
 
@@ -18,13 +26,12 @@ using engine::AffineTransform;
 using engine::Vec2;
 
 namespace {
-// Text is rasterised at one of these multiples of its font size (the smallest at least as large
-// as it is drawn), so that a label that grows or shrinks in an animation is not re-rasterised on
-// every frame.
-constexpr float kTextScales[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 2.0f, 2.5f, 3.0f, 4.0f};
 // Texts not drawn for this many frames give their texture back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr int kMaxTextSide = 4096;
+// Pictures' textures of earlier scenes kept beside the running scene's, in bytes (two or three
+// full-screen backgrounds).
+constexpr std::size_t kPictureMarginBytes = std::size_t{8} << 20;
 
 std::uint8_t byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
@@ -50,54 +57,11 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// Lines of a text: its own line breaks, and words moved down when a line would pass `wrap`
-// pixels (0: no wrapping). A single word wider than the wrap keeps a line of its own.
-std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int wrap) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string paragraph = text.substr(start, end - start);
-    if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-    if (wrap <= 0) {
-      lines.push_back(paragraph);
-    } else {
-      std::string current;
-      std::size_t pos = 0;
-      bool any = false;
-      while (pos <= paragraph.size()) {
-        std::size_t sp = paragraph.find(' ', pos);
-        if (sp == std::string::npos) sp = paragraph.size();
-        const std::string word = paragraph.substr(pos, sp - pos);
-        const std::string candidate = current.empty() ? word : current + " " + word;
-        int w = 0, h = 0;
-        TTF_SizeUTF8(font, candidate.c_str(), &w, &h);
-        if (w <= wrap || current.empty()) {
-          current = candidate;
-        } else {
-          lines.push_back(current);
-          current = word;
-        }
-        any = true;
-        pos = sp + 1;
-      }
-      if (any) lines.push_back(current);
-    }
-    start = end + 1;
-  }
-  return lines;
-}
 }  // namespace
 
 SDL_Rect letterboxRect(int width, int height, engine::Size design) {
-  if (width <= 0 || height <= 0 || design.width <= 0 || design.height <= 0)
-    return {0, 0, std::max(width, 0), std::max(height, 0)};
-  const double k = std::min(width / static_cast<double>(design.width),
-                            height / static_cast<double>(design.height));
-  const int w = std::clamp(static_cast<int>(std::lround(design.width * k)), 1, width);
-  const int h = std::clamp(static_cast<int>(std::lround(design.height * k)), 1, height);
-  return {(width - w) / 2, (height - h) / 2, w, h};
+  const PixelRect r = letterboxIn(width, height, design);
+  return {r.x, r.y, r.w, r.h};
 }
 
 void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls) {
@@ -134,7 +98,11 @@ void replayDrawCalls(SDL_Renderer* renderer, const std::vector<DrawCall>& calls)
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontLibrary& fonts,
                          engine::Size designSize)
-    : renderer_(renderer), pictures_(pictures), fonts_(fonts), design_(designSize) {}
+    : renderer_(renderer),
+      pictures_(pictures),
+      fonts_(fonts),
+      design_(designSize),
+      budget_(kPictureMarginBytes) {}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
@@ -164,7 +132,7 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
   // Nearly always one size per picture: found by name alone, without building a key.
   if (auto it = textures_.find(picture);
       it != textures_.end() && it->second.catalogWidth == w && it->second.catalogHeight == h) {
-    return it->second.texture ? &it->second : nullptr;
+    return keptTexture(it->first, it->second);
   }
   std::string key = picture;
   if (textures_.count(picture)) key += "\n" + std::to_string(w) + "x" + std::to_string(h);
@@ -178,7 +146,18 @@ const SdlRenderer::Texture* SdlRenderer::pictureTexture(const std::string& pictu
     t.catalogHeight = h;
     it = textures_.emplace(key, t).first;
   }
-  return it->second.texture ? &it->second : nullptr;
+  return keptTexture(it->first, it->second);
+}
+
+const SdlRenderer::Texture* SdlRenderer::keptTexture(const std::string& key, Texture& t) {
+  if (!t.texture) return nullptr;
+  // Told once a frame, however often the picture is drawn.
+  if (t.lastFrame != frame_ || !t.counted) {
+    t.lastFrame = frame_;
+    t.counted = true;
+    budget_.used(key, static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4);
+  }
+  return &t;
 }
 
 const SdlRenderer::Texture* SdlRenderer::particleTexture(const std::string& name) {
@@ -228,7 +207,11 @@ const SdlRenderer::TextBlock* SdlRenderer::textBlock(const std::string& text,
   TTF_Font* f = fonts_.cache.get(file, pixelSize);
   if (!f) return nullptr;
 
-  const std::vector<std::string> lines = layoutLines(f, text, wrapWidth);
+  const std::vector<std::string> lines = wrapLines(text, wrapWidth, [f](const std::string& s) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, s.c_str(), &w, &h);
+    return w;
+  });
   std::vector<SDL_Surface*> rendered;
   int widest = 0;
   for (const std::string& line : lines) {
@@ -282,6 +265,15 @@ SDL_FPoint SdlRenderer::toPixels(Vec2 world) const {
 
 void SdlRenderer::beginFrame() {
   ++frame_;
+  // A new screen: its pictures are painted on worker threads while this thread paints too.
+  if (engine::Runtime* rt = engine::Runtime::current()) {
+    engine::Scene* scene = rt->director().getRunningScene();
+    if (scene != lastScene_) {
+      lastScene_ = scene;
+      budget_.sceneChanged();
+      if (scene) paintAheadOf(scene);
+    }
+  }
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
   if (letterbox_) {
     // The bars: the whole output in the background colour, then the canvas's viewport (clip
@@ -304,7 +296,46 @@ void SdlRenderer::beginFrame() {
   if (capture_) capture_->push_back(noClipCall());
 }
 
+// The pictures a scene shows or may show (hidden nodes included), in drawing order, those
+// that are shown first.
+void SdlRenderer::paintAheadOf(engine::Node* root) {
+  std::vector<std::pair<std::string, engine::Size>> shown, hidden;
+  std::unordered_set<std::string> seen;
+  auto add = [&](const std::string& picture, const engine::Size& size, bool visible) {
+    if (picture.empty() || size.width <= 0 || size.height <= 0) return;
+    if (textures_.count(picture) || !seen.insert(picture).second) return;
+    (visible ? shown : hidden).emplace_back(picture, size);
+  };
+  auto walk = [&](auto& self, engine::Node* node, bool visible) -> void {
+    visible = visible && node->isVisible();
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(node)) {
+      add(sprite->getPictureName(), sprite->getContentSize(), visible);
+    } else if (auto* button = dynamic_cast<engine::Button*>(node)) {
+      add(button->getNormalPicture(), button->getContentSize(), visible);
+      add(button->getPressedPicture(), button->getContentSize(), false);
+    } else if (auto* gauge = dynamic_cast<engine::BarGauge*>(node)) {
+      add(gauge->getPictureName(), gauge->getContentSize(), visible);
+    }
+    for (engine::Node* child : node->getChildren()) self(self, child, visible);
+  };
+  walk(walk, root, true);
+  // The frame draws the shown pictures from the first; the workers start from the last, so that
+  // the two meet in the middle, and then go on to those that show later.
+  std::reverse(shown.begin(), shown.end());
+  shown.insert(shown.end(), hidden.begin(), hidden.end());
+  pictures_.dropPaintedAhead();
+  pictures_.paintAhead(shown);
+}
+
 void SdlRenderer::endFrame() {
+  // Pictures of the scenes before the running one go back beyond the budget's margin (a picture
+  // without a texture is never counted, so that its failure is remembered).
+  for (const std::string& key : budget_.frameEnded()) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) continue;
+    SDL_DestroyTexture(it->second.texture);
+    textures_.erase(it);
+  }
   if (frame_ % 30 != 0) return;
   for (auto it = texts_.begin(); it != texts_.end();) {
     if (frame_ - it->second.lastFrame > kTextKeepFrames) {
@@ -406,33 +437,16 @@ void SdlRenderer::drawPicture(const std::string& picture, const engine::Size& pi
 
 void SdlRenderer::drawText(const std::string& text, const engine::LabelStyle& style,
                            const engine::Size& contentSize, const engine::DrawState& state) {
-  if (clippedOut_ || text.empty() || state.opacity <= 0 || style.fontSize <= 0) return;
+  if (clippedOut_ || text.empty() || state.opacity <= 0) return;
   const AffineTransform& t = state.transform;
-  const float drawn = std::sqrt(std::fabs(t.a * t.d - t.b * t.c) * kx_ * ky_);
-  if (drawn <= 0) return;
-  float scale = kTextScales[std::size(kTextScales) - 1];
-  for (float s : kTextScales) {
-    if (s >= drawn * 0.999f) {
-      scale = s;
-      break;
-    }
-  }
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * scale)));
-  const float lineHeight = style.lineHeight > 0 ? style.lineHeight : style.fontSize * 1.2f;
-  const int linePx = std::max(1, static_cast<int>(std::lround(lineHeight * scale)));
-  const bool boxed = style.box.width > 0;
-  const int wrap = boxed ? static_cast<int>(std::lround(style.box.width * scale)) : 0;
-  const int hAlign = std::clamp(style.hAlign, 0, 2);
-  const TextBlock* block = textBlock(text, style.font, pixelSize, wrap, hAlign, linePx);
+  LabelRaster r;
+  if (!labelRaster(style, t, kx_, ky_, r)) return;
+  const TextBlock* block = textBlock(text, style.font, r.pixelSize, r.wrap, r.hAlign, r.linePixels);
   if (!block) return;
-  const float bw = static_cast<float>(block->tex.width) / scale;
-  const float bh = static_cast<float>(block->tex.height) / scale;
-  float x = (contentSize.width - bw) / 2, y = (contentSize.height - bh) / 2;
-  if (boxed) {
-    x = hAlign == 0 ? 0 : hAlign == 1 ? (contentSize.width - bw) / 2 : contentSize.width - bw;
-    const int vAlign = std::clamp(style.vAlign, 0, 2);
-    y = vAlign == 0 ? contentSize.height - bh : vAlign == 1 ? (contentSize.height - bh) / 2 : 0;
-  }
+  const float bw = static_cast<float>(block->tex.width) / r.scale;
+  const float bh = static_cast<float>(block->tex.height) / r.scale;
+  const Vec2 origin = labelOrigin(style, contentSize, bw, bh);
+  const float x = origin.x, y = origin.y;
   const float w = static_cast<float>(block->tex.width), h = static_cast<float>(block->tex.height);
   const SDL_FPoint uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
   auto at = [&](float ox, float oy) {
@@ -501,7 +515,15 @@ bool SdlRenderer::drawFileRegion(const std::string& path, const engine::FilePict
   auto it = files_.find(path);
   if (it == files_.end()) {
     Texture t;
-    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+    // Read as every picture is: never a FIFO, never one larger than a texture can be.
+    const PictureFile file = readPictureFile(path);
+    if (!file.refusal.empty()) std::fprintf(stderr, "featherkin: %s\n", file.refusal.c_str());
+    SDL_Surface* raw =
+        file.usable
+            ? IMG_Load_RW(
+                  SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1)
+            : nullptr;
+    if (raw) {
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(raw);
       // Colours saved multiplied by their alpha are divided back, for the usual blending.
@@ -610,8 +632,10 @@ void SdlRenderer::popClip() {
 
 void SdlRenderer::drawCaption(const std::string& text) {
   if (text.empty()) return;
-  // Laid out in design points and drawn through the same path as labels.
-  const float fontSize = 26, margin = 18, maxWidth = design_.width - 160;
+  // Laid out in design points and drawn through the same path as labels. It sits at the top,
+  // between the corner buttons, where no screen puts what a child must tap first (the Play
+  // buttons, the map's first levels and the popups' buttons are below); touches pass through it.
+  const float fontSize = 26, margin = 18, maxWidth = kCaptionWidth - 2 * margin;
   engine::DrawState state;
   const float scale = std::sqrt(kx_ * ky_);
   const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
@@ -622,7 +646,7 @@ void SdlRenderer::drawCaption(const std::string& text) {
   // The block is as wide as the wrap; measure the widest line to size the panel.
   const float bh = static_cast<float>(block->tex.height) / scale;
   const float panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
-  const float px = (design_.width - panelW) / 2, py = 40;
+  const float px = (design_.width - panelW) / 2, py = design_.height - kCaptionTop - panelH;
   const int pw = std::max(1, static_cast<int>(std::lround(panelW * kx_)));
   const int ph = std::max(1, static_cast<int>(std::lround(panelH * ky_)));
   if (const Texture* panel = panelTexture(pw, ph)) {

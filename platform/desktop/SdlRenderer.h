@@ -3,10 +3,11 @@
 // bottom left, y up) is stretched to the output on each axis, or, letterboxed, drawn as large as
 // it fits with its own shape kept, centred, with bars of the background colour around it.
 //
-// Pictures become textures once and are kept; text is laid out and rasterised with SDL_ttf once
-// per (text, font, pixel size, box, alignment) and kept while it is drawn. Axis-aligned pictures
-// rectangles (turned, mirrored or not) are texture copies; sheared ones and particles are
-// textured triangles.
+// Pictures become textures when first drawn and are kept within a budget (see TextureBudget: those
+// the running scene has drawn and a margin of the most recently drawn); text is laid out and
+// rasterised with SDL_ttf once per (text, font, pixel size, box, alignment) and kept while it is
+// drawn. Axis-aligned pictures rectangles (turned, mirrored or not) are texture copies; sheared
+// ones and particles are textured triangles.
 #pragma once
 
 #include <SDL.h>
@@ -19,8 +20,15 @@
 #include <vector>
 
 #include "engine/scene/Render.h"
+#include "platform/common/CaptionBoard.h"
+#include "platform/common/TextureBudget.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/PictureSource.h"
+
+namespace engine {
+class Node;
+class Scene;
+}  // namespace engine
 
 namespace desktop {
 
@@ -77,7 +85,10 @@ class SdlRenderer : public engine::Renderer {
   void popClip() override;
 
   // A caption over everything (speech without a voice, the host's stand-ins): white text on a
-  // dark rounded panel near the bottom of the canvas. Call between beginFrame and endFrame.
+  // dark rounded panel at the top of the canvas, kCaptionWidth wide and kCaptionTop below the
+  // top edge, clear of the corner buttons. Call between beginFrame and endFrame.
+  static constexpr float kCaptionWidth = CaptionBoard::kPanelWidth,
+                         kCaptionTop = CaptionBoard::kPanelTop;
   void drawCaption(const std::string& text);
 
   // Keeps the canvas's shape on outputs of another shape (the window); off: stretched.
@@ -90,12 +101,16 @@ class SdlRenderer : public engine::Renderer {
   SDL_Renderer* sdl() const { return renderer_; }
   // Texts currently kept as textures (they are dropped a while after they stop being drawn).
   std::size_t cachedTextCount() const { return texts_.size(); }
+  // Which pictures' textures are kept.
+  const TextureBudget& pictureBudget() const { return budget_; }
 
  private:
   struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;                // pixels
     int catalogWidth = 0, catalogHeight = 0;  // the size it was made for
+    std::uint64_t lastFrame = 0;              // pictures: the last frame that drew it
+    bool counted = false;                     // pictures: whether the budget has seen it
   };
   struct TextBlock {
     Texture tex;
@@ -103,6 +118,8 @@ class SdlRenderer : public engine::Renderer {
   };
 
   const Texture* pictureTexture(const std::string& picture, const engine::Size& size);
+  // The texture of a kept picture, counted as drawn in this frame; null when it failed.
+  const Texture* keptTexture(const std::string& key, Texture& t);
   const Texture* particleTexture(const std::string& name);
   const Texture* panelTexture(int width, int height);
   const TextBlock* textBlock(const std::string& text, const std::string& font, int pixelSize,
@@ -114,6 +131,7 @@ class SdlRenderer : public engine::Renderer {
   void quad(const Texture& tex, const engine::Vec2 corners[4], const SDL_FPoint uv[4],
             const engine::AffineTransform& toWorld, SDL_Color color);
   void applyClip();
+  void paintAheadOf(engine::Node* root);
 
   SDL_Renderer* renderer_;
   PictureSource& pictures_;
@@ -126,7 +144,9 @@ class SdlRenderer : public engine::Renderer {
   std::vector<SDL_Rect> clips_;
   bool clippedOut_ = false;
   std::uint64_t frame_ = 0;
+  const engine::Scene* lastScene_ = nullptr;  // the scene whose pictures were painted ahead
   std::unordered_map<std::string, Texture> textures_;
+  TextureBudget budget_;
   std::unordered_map<std::string, Texture> particles_;
   std::unordered_map<std::string, Texture> files_;  // pictures outside the catalog, by path
   std::unordered_map<std::string, TextBlock> texts_;

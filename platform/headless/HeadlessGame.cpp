@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <random>
 
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Scene.h"
@@ -13,21 +12,6 @@
 namespace headless {
 
 std::string quote(const std::string& text) { return engine::quoteText(text); }
-
-namespace {
-std::filesystem::path makeTempDir() {
-  std::random_device rd;
-  const auto base = std::filesystem::temp_directory_path();
-  for (int i = 0; i < 100; ++i) {
-    char name[64];
-    std::snprintf(name, sizeof name, "featherkin-%08x", rd());
-    auto p = base / name;
-    std::error_code ec;
-    if (std::filesystem::create_directory(p, ec)) return p;
-  }
-  return base / "featherkin-fallback";
-}
-}  // namespace
 
 // The stand-in for the host activity: it has the four static methods of the host class (minus
 // any the options take away) and records every call.
@@ -85,12 +69,7 @@ class HeadlessGame::Observers : public engine::AudioEngine::Observer,
 HeadlessGame::HeadlessGame(Options options, TraceSink sink)
     : options_(std::move(options)), sink_(std::move(sink)) {
   resetGameState();
-  if (options_.settingsPath.empty()) {
-    tempDir_ = makeTempDir();
-    settingsPath_ = tempDir_ / "settings.json";
-  } else {
-    settingsPath_ = options_.settingsPath;
-  }
+  settingsPath_ = options_.settingsPath;
   host_ = std::make_unique<Host>(*this);
   observers_ = std::make_unique<Observers>(*this);
   std::unique_ptr<engine::AudioBackend> audio;
@@ -125,16 +104,12 @@ HeadlessGame::~HeadlessGame() {
   app_.reset();
   if (runtime_) {
     // The scenes go while everything they may reach still stands.
-    runtime_->director().purge();
+    runtime_->purgeScenes();
     // What the runtime writes while it is torn down (the settings store's last save and its
     // "could not save" line) is still traced, at the time the game stopped.
     endTime_ = runtime_->director().getTime();
   }
   runtime_.reset();
-  if (!tempDir_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove_all(tempDir_, ec);
-  }
 }
 
 void HeadlessGame::boot() {

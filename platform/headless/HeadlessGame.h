@@ -26,7 +26,7 @@ class Renderer;
 namespace headless {
 
 struct Options {
-  // Use and keep this store; empty: a fresh store in a temporary directory, removed afterwards.
+  // Use and keep this store; empty: a fresh store that is thrown away, kept in memory only.
   std::string settingsPath;
   bool returning = false;  // run as a later launch (the store already holds the first-launch mark)
   std::uint32_t seed = 1;
@@ -97,6 +97,7 @@ class HeadlessGame {
   // Audio lines ("music play ...", "effect play ..."), in order.
   const std::vector<std::string>& audioCalls() const { return audioCalls_; }
   const std::vector<std::string>& logLines() const;
+  // The store's file; empty for a store kept in memory.
   const std::filesystem::path& settingsPath() const { return settingsPath_; }
   // Trace lines of one kind ("scene", "host", ...), without their time.
   std::vector<std::string> traceOf(const std::string& kind) const;
@@ -109,7 +110,6 @@ class HeadlessGame {
 
   Options options_;
   TraceSink sink_;
-  std::filesystem::path tempDir_;
   std::filesystem::path settingsPath_;
   std::unique_ptr<Host> host_;
   std::unique_ptr<Observers> observers_;

@@ -1,5 +1,6 @@
 #include "platform/headless/SceneDirectory.h"
 
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameState.h"
 #include "game/app/ScreenTable.h"
@@ -22,7 +23,7 @@ const std::vector<std::string>& sceneNames() {
 engine::Scene* createSceneNamed(const std::string& name, std::string& error) {
   const ScreenRow* row = screens::find(name);
   if (!row || row->name == "StartScreen") {
-    error = "no screen called \"" + name + "\"";
+    error = "no screen called \"" + engine::shortForLog(name) + "\"";
     return nullptr;
   }
   // The menus leave no prompt and no intro open behind them.

@@ -168,6 +168,20 @@ JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_audio(JNIEnv* env, 
   });
 }
 
+JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_surfaceCreated(JNIEnv*, jclass) {
+  guarded("surfaceCreated", [&] { game().surfaceCreated(); });
+}
+
+JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_surfaceChanged(JNIEnv*, jclass,
+                                                                            jint width,
+                                                                            jint height) {
+  guarded("surfaceChanged", [&] { game().surfaceChanged(width, height); });
+}
+
+JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_draw(JNIEnv*, jclass) {
+  guarded("draw", [&] { game().draw(); });
+}
+
 JNIEXPORT void JNICALL Java_org_featherkin_engine_GameNative_stop(JNIEnv*, jclass) {
   guarded("stop", [&] { game().stop(); });
 }

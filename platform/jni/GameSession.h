@@ -13,6 +13,12 @@
 // with an argument out of range, or from inside a host method the game itself is calling) is
 // refused with one log line and changes nothing.
 //
+// Input waits for the next frame up to kMaxQueuedInput events (a phone delivers at most a few
+// hundred a frame); past that the oldest moves go first, every began, ended and cancelled is kept
+// (up to kMaxQueuedKeptInput), and the next frame logs once how many were dropped. Input that
+// arrives while the game is in the background is dropped, and background() drops what is queued,
+// as the engine itself does.
+//
 // The trace and the log are kept until the host drains them, up to kMaxPendingLines lines each;
 // beyond that the oldest lines go, and the log says how many.
 #pragma once
@@ -39,11 +45,15 @@ class Mixer;
 
 namespace jnihost {
 
+class GlSurface;
+
 class GameSession {
  public:
   // Longer frames are refused: the engine's timers and particles are not made for leaps.
   static constexpr float kMaxFrameSeconds = 1.0f;
   static constexpr std::size_t kMaxPendingLines = 100000;
+  static constexpr std::size_t kMaxQueuedInput = 1024;
+  static constexpr std::size_t kMaxQueuedKeptInput = 4 * kMaxQueuedInput;
 
   GameSession();
   ~GameSession();
@@ -77,6 +87,15 @@ class GameSession {
   // line until the next start) or is in the background; an odd count is refused (silence, one
   // log line each time).
   void audio(std::int16_t* samples, std::size_t count);
+
+  // The host's GL surface, called on its rendering thread with the surface's context current.
+  // A new context (the first, or a new one after the old was lost with the app paused): every
+  // texture is uploaded again at the next draw.
+  void surfaceCreated();
+  // The surface's size in pixels; the 4:3 picture is letterboxed in it with black bars.
+  void surfaceChanged(int width, int height);
+  // Draws the current frame (the picture the last frame() left) into the surface.
+  void draw();
 
   // The trace lines (or log lines) written since the last call, each ending in a newline.
   std::string drainTrace();
@@ -121,11 +140,16 @@ class GameSession {
   std::atomic<std::thread::id> gameThread_{};
   std::unique_ptr<engine::HostCalls> host_;
   std::unique_ptr<headless::HeadlessGame> game_;
+  std::string assetsDir_;
+  // The host's GL surface, once it has told us of one.
+  std::unique_ptr<GlSurface> surface_;
 
   // Whether input is taken, and the input waiting for the next frame.
   std::mutex inputMutex_;
   bool running_ = false;
+  bool inBackground_ = false;
   std::vector<Input> input_;
+  std::size_t droppedInput_ = 0;  // since the last frame
 };
 
 // The process's one session, behind the Java class's static methods.

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -54,6 +56,23 @@ TEST(Window, PlaysAScriptedVisitToTheLevelMapAndExitsCleanly) {
   EXPECT_EQ(s->w, 1024);
   EXPECT_EQ(s->h, 768);
   SDL_FreeSurface(s);
+  // Without --log the window says nothing of normal play: only problems, one line each (here
+  // at most the missing sound device and a voice that cannot speak).
+  EXPECT_EQ(r.err.find("PlayTextToSpeech"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("host show"), std::string::npos) << r.err;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    const bool problem = line.find("no sound device") != std::string::npos ||
+                         line.find("cannot speak") != std::string::npos ||
+                         line.find("espeak-ng is not installed") != std::string::npos;
+    EXPECT_TRUE(problem) << line;
+  }
+}
+
+// With --log, everything: what the host was asked to say among it.
+TEST(Window, WithLogItTellsWhatTheHostWasAskedToDo) {
+  const WindowRun r = runWindow({"--mute", "--log"}, "wait 5.7\ntap 785 154\nwait 2\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("PlayTextToSpeech \"Select A Level\""), std::string::npos) << r.err;
 }
 
@@ -69,6 +88,39 @@ TEST(Window, TheRendererHasTheContextTheGameAsksFor) {
   }
   EXPECT_NE(line.find("context red 8 green 8 blue 8 alpha 8 depth 24 stencil 8"), std::string::npos)
       << line;
+}
+
+// The window on the OpenGL ES 2 renderer (--gles) shows what it shows on SDL's: the same script's
+// pictures, compared in 16 x 16 blocks within a small tolerance for the two text rasterisers.
+TEST(Window, OnTheGlesRendererItShowsTheSamePicture) {
+  support::TempDir dir;
+  const std::string sdlShot = dir.file("sdl.png").string(), glShot = dir.file("gl.png").string();
+  const std::string script = "scene DancingView\nwait 2\nsnap ";
+  ASSERT_EQ(runWindow({"--mute"}, script + sdlShot + "\n").exitCode, 0);
+  const WindowRun r = runWindow({"--mute", "--gles"}, script + glShot + "\n");
+  if (r.exitCode == 1 && r.err.find("cannot make an OpenGL ES 2 context") != std::string::npos)
+    GTEST_SKIP() << r.err;
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  SDL_Surface* a = IMG_Load(sdlShot.c_str());
+  SDL_Surface* b = IMG_Load(glShot.c_str());
+  ASSERT_TRUE(a && b) << IMG_GetError();
+  SDL_Surface* ra = SDL_ConvertSurfaceFormat(a, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_Surface* rb = SDL_ConvertSurfaceFormat(b, SDL_PIXELFORMAT_RGBA32, 0);
+  ASSERT_TRUE(ra && rb && ra->w == rb->w && ra->h == rb->h);
+  double worst = 0;
+  for (int by = 0; by + 16 <= ra->h; by += 16)
+    for (int bx = 0; bx + 16 <= ra->w; bx += 16)
+      for (int k = 0; k < 3; ++k) {
+        double sa = 0, sb = 0;
+        for (int y = by; y < by + 16; ++y)
+          for (int x = bx; x < bx + 16; ++x) {
+            sa += static_cast<const Uint8*>(ra->pixels)[y * ra->pitch + x * 4 + k];
+            sb += static_cast<const Uint8*>(rb->pixels)[y * rb->pitch + x * 4 + k];
+          }
+        worst = std::max(worst, std::abs(sa - sb) / 256);
+      }
+  EXPECT_LE(worst, 32) << "blocks differ by up to " << worst;
+  for (SDL_Surface* s : {a, b, ra, rb}) SDL_FreeSurface(s);
 }
 
 // A store that cannot be saved: the window closes cleanly and says so, and what stands where the

@@ -4,6 +4,9 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/base/Runtime.h"
 #include "platform/common/Placeholder.h"
 #include "platform/desktop/PictureSource.h"
@@ -74,10 +77,69 @@ TEST(Snap, ScreensShowTheirPicturesAndTheFadeBetweenThemIsBlack) {
   EXPECT_NE(brightness(c.at(512, 317)), brightness(got));
 }
 
+// featherkin-sim links no drawing library and hands a script that snaps to the player that has
+// one: the trace is the same as the script's without its snaps, from a file or standard input.
+TEST(Snap, AScriptThatSnapsTracesAsItWouldWithoutItsSnaps) {
+  support::TempDir dir;
+  const std::string picture = dir.file("map.png").string();
+  const std::string plain = "wait 6\ntap 512 200\nwait 1\n";
+  const std::string snapping = "wait 6\nsnap " + picture + "\ntap 512 200\nwait 1\n";
+  const auto without = support::runSim({}, plain);
+  ASSERT_EQ(without.exitCode, 0) << without.err;
+  const auto fromInput = support::runSim({}, snapping);
+  EXPECT_EQ(fromInput.exitCode, 0) << fromInput.err;
+  EXPECT_EQ(fromInput.out, without.out);
+  EXPECT_NE(Picture(picture).s, nullptr);
+  std::filesystem::remove(picture);
+
+  const auto scriptFile = dir.file("snaps.txt");
+  std::ofstream(scriptFile) << snapping;
+  const auto fromFile = support::runSim({"--script", scriptFile.string()}, "");
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.err;
+  EXPECT_EQ(fromFile.out, without.out);
+  EXPECT_NE(Picture(picture).s, nullptr);
+}
+
+// With --captions a snap shows the words a window without a voice shows, at the top between the
+// corner buttons, for as long as the window shows them; the trace stays the same.
+TEST(Snap, CaptionsShowWhereTheWindowShowsThemAndOnlyWhenAskedFor) {
+  support::TempDir dir;
+  const std::string spoken = dir.file("spoken.png").string(),
+                    later = dir.file("later.png").string();
+  const std::string script =
+      "wait 5.7\nsnap " + spoken + "\ntap 785 154\nwait 1.5\nwait 5\nsnap " + later + "\n";
+  const auto with = support::runSim({"--captions"}, script);
+  ASSERT_EQ(with.exitCode, 0) << with.err;
+  // The title's words are being said: a dark panel at the top, across the middle; the map's
+  // words are over long before the second snap.
+  for (const float x : {200.0f, 512.0f, 820.0f})
+    EXPECT_LT(brightness(Picture(spoken).at(x, 755)), 300) << x;
+  EXPECT_GT(brightness(Picture(later).at(200, 755)), 400);
+  const Picture panel(spoken);
+  EXPECT_GT(brightness(panel.at(512, 660)), 400);  // below the panel the title shows
+  const auto without = support::runSim({}, script);
+  ASSERT_EQ(without.exitCode, 0) << without.err;
+  EXPECT_GT(brightness(Picture(spoken).at(200, 755)), 400);
+  EXPECT_EQ(with.out, without.out);
+}
+
 TEST(Snap, AFileThatCannotBeWrittenStopsTheScript) {
-  const auto r = support::runSim({}, "snap /nonexistent-dir/x.png\nwait 1\n");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("script:1: snap /nonexistent-dir/x.png: "), std::string::npos) << r.err;
+  struct Case {
+    const char* file;
+    const char* why;
+  };
+  // A full disk (the system's always-full device) used to pass as a written picture.
+  const Case cases[] = {{"/nonexistent-dir/x.png", "No such file or directory"},
+                        {"/dev/full", "No space left on device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto r = support::runSim({}, std::string("snap ") + c.file + "\nwait 1\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(std::string("script:1: snap ") + c.file +
+                         ": cannot write the picture: " + c.why),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace

@@ -85,6 +85,29 @@ public final class GameNative {
    */
   public static native void audio(short[] frames);
 
+  /**
+   * The host's GL surface has a new OpenGL ES 2 context, current on this thread (the rendering
+   * thread, as in GLSurfaceView.Renderer.onSurfaceCreated): the first one, or a new one after the
+   * last was lost while the app was paused. Every texture is uploaded again at the next draw. May
+   * come before {@link #start}. Refused, with one log line, when no context is current.
+   */
+  public static native void surfaceCreated();
+
+  /**
+   * The surface's size in pixels (onSurfaceChanged), on the rendering thread: the 4:3 picture is
+   * drawn as large as it fits, centred, with black bars. Refused, with one log line, for a size
+   * of 0 or without the context surfaceCreated was called with.
+   */
+  public static native void surfaceChanged(int width, int height);
+
+  /**
+   * Draws the current frame into the surface, on the rendering thread with its context current:
+   * call it after each {@link #frame} (onDrawFrame: frame, then draw), or alone to draw the same
+   * picture again. Refused, with one log line, without a current context, before surfaceCreated
+   * and surfaceChanged, or while the game is not running.
+   */
+  public static native void draw();
+
   /** Ends the game, saves its settings and releases everything; start may be called again. */
   public static native void stop();
 }

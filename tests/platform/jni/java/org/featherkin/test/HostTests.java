@@ -601,6 +601,17 @@ public final class HostTests {
         new Refusal("stop", GameNative::stop, "GameNative.stop" + off));
     expectRefused(notRunning);
 
+    // This virtual machine has no GL context on any thread: the surface's calls say so.
+    String noContext = ": refused: no GL context is current on this thread";
+    expectRefused(List.of(
+        new Refusal("surfaceCreated", GameNative::surfaceCreated,
+            "GameNative.surfaceCreated" + noContext),
+        new Refusal("surfaceChanged", () -> GameNative.surfaceChanged(1024, 768),
+            "GameNative.surfaceChanged" + noContext),
+        new Refusal("surfaceChanged(0, 0)", () -> GameNative.surfaceChanged(0, 0),
+            "GameNative.surfaceChanged: refused: size 0 x 0 has no pixels"),
+        new Refusal("draw", GameNative::draw, "GameNative.draw" + noContext)));
+
     String start = "GameNative.start: refused: ";
     AtomicBoolean started = new AtomicBoolean(false);
     List<Refusal> badStarts =
