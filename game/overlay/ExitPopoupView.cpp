@@ -32,20 +32,17 @@ bool ExitPopoupView::init() {
   // The tree-cleaning scene's prompt sits lower on the screen.
   const float down = row_.exitPromptDown;
   const bool lower = down > 0;
-  auto sprite = [this](const char* picture, float x, float y, float s) {
-    Sprite* sp = Sprite::create(picture);
-    sp->setPosition(x, y);
-    sp->setScale(s);
-    exitContainer->addChild(sp);
-    return sp;
-  };
-  exitDim = sprite("loading_LandScape_background.png", win.width / 2,
-                   win.height / 2 - (lower ? 100.0f : 0.0f), 1);
+  exitDim = screenkit::addSprite(exitContainer, "loading_LandScape_background.png",
+                                 {win.width / 2, win.height / 2 - (lower ? 100.0f : 0.0f)}, 1, 1);
   exitDim->setScale(1.2f * scaleX, 1.2f * scaleY);
-  exitTitle = sprite("exit_title_3_2.png", 748, 377 * scaleY - down, 1);
-  exitNoButton = sprite("exit_no.png", 874 * scaleX, 243 * scaleY - down, 1);
-  exitMoreButton = sprite("exit_more.png", 753 * scaleX, 320 * scaleY - down, 1);
-  exitYesButton = sprite("exit_yes.png", 625 * scaleX, 243 * scaleY - down, 1);
+  exitTitle =
+      screenkit::addSprite(exitContainer, "exit_title_3_2.png", {748, 377 * scaleY - down}, 1, 1);
+  exitNoButton =
+      screenkit::addSprite(exitContainer, "exit_no.png", {874 * scaleX, 243 * scaleY - down}, 1, 1);
+  exitMoreButton = screenkit::addSprite(exitContainer, "exit_more.png",
+                                        {753 * scaleX, 320 * scaleY - down}, 1, 1);
+  exitYesButton = screenkit::addSprite(exitContainer, "exit_yes.png",
+                                       {625 * scaleX, 243 * scaleY - down}, 1, 1);
 
   scheduleUpdate();
   TouchOn();

@@ -36,27 +36,24 @@ bool LevelScreen_BabyCare::init() {
   particleLayer = Particle::create();
   addChild(particleLayer, 100);
 
-  auto sprite = [this](const std::string& picture, int z, float x, float y) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x, y);
-    s->setScale(scaleX, scaleY);
-    addChild(s, z);
-    return s;
-  };
-  menuBackground = sprite("LevelScreen_BabyCare_Bg.png", 0, 512 * scaleX, 384 * scaleY);
-  menuBird = sprite("BV_Bird.png", 5, 521 * scaleX, 396 * scaleY);
+  menuBackground = screenkit::addSprite(this, "LevelScreen_BabyCare_Bg.png",
+                                        {512 * scaleX, 384 * scaleY}, scaleX, scaleY, 0);
+  menuBird =
+      screenkit::addSprite(this, "BV_Bird.png", {521 * scaleX, 396 * scaleY}, scaleX, scaleY, 5);
   whichLevel = 7;
 
   const Vec2 at[4] = {{170, 496}, {238, 215}, {870, 519}, {865, 224}};
   for (int i = 0; i < 4; ++i) {
     activityButtons[static_cast<size_t>(i)] =
-        sprite(numberedPicture("LevelScreen_BabyCareLvl%d.png", i + 1), 0, at[i].x * scaleX,
-               at[i].y * scaleY - 15);
+        screenkit::addSprite(this, numberedPicture("LevelScreen_BabyCareLvl%d.png", i + 1),
+                             {at[i].x * scaleX, at[i].y * scaleY - 15}, scaleX, scaleY, 0);
   }
-  moreAppsButton = sprite("Setting_4.png", 1, 974 * scaleX, 600 * scaleY);
+  moreAppsButton =
+      screenkit::addSprite(this, "Setting_4.png", {974 * scaleX, 600 * scaleY}, scaleX, scaleY, 1);
   moreAppsButton->runAction(RepeatForever::create(
       Sequence::create(ScaleTo::create(0.5f, 1.1f * scaleAvg), ScaleTo::create(0.5f, scaleAvg))));
-  levelMapButton = sprite("Setting_3.png", 1, 46 * scaleX, 600 * scaleY);
+  levelMapButton =
+      screenkit::addSprite(this, "Setting_3.png", {46 * scaleX, 600 * scaleY}, scaleX, scaleY, 1);
 
   setPositionY(getPositionY() + 70 * scaleY);
   menuBackground->setPositionY(menuBackground->getPositionY() - 70);

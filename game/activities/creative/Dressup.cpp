@@ -66,16 +66,11 @@ void Dressup::buildContent() {
   panel.setUp(this, panelTable(scaleAvg), scaleX, scaleY, scaleAvg,
               [this](int n, int k) { dress(n, k); });
 
-  auto scenery = [this](const std::string& picture, float x, float y, float sx, float sy, int z) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x, y);
-    s->setScale(sx, sy);
-    addChild(s, z);
-    return s;
-  };
-  roomBackground = scenery("RD_UseImg_3_1.png", 512 * scaleX, 384 * scaleY, scaleX, scaleY, 0);
-  bed = scenery("RD_Bed.png", 494 * scaleX, 331 * scaleY, scaleX, scaleY, 0);
-  decorationPanel = scenery("Decoration_panel.png", 492 * scaleX, 107 * scaleY, scaleX, scaleY, 10);
+  roomBackground = screenkit::addSprite(this, "RD_UseImg_3_1.png", {512 * scaleX, 384 * scaleY},
+                                        scaleX, scaleY, 0);
+  bed = screenkit::addSprite(this, "RD_Bed.png", {494 * scaleX, 331 * scaleY}, scaleX, scaleY, 0);
+  decorationPanel = screenkit::addSprite(this, "Decoration_panel.png", {492 * scaleX, 107 * scaleY},
+                                         scaleX, scaleY, 10);
   panel.buildClose();
   selectLabel = Label::createWithTTF("SELECT \n   ONE", "CARTOONIST_KOOKY.TTF", 20);
   selectLabel->setPosition(193 * scaleX, 103 * scaleY);
@@ -85,15 +80,17 @@ void Dressup::buildContent() {
   panel.buildArrows();
   panel.buildItems();
 
-  manBird = scenery("Dressup_ManBird.png", 372 * scaleX, 377 * scaleY, scaleAvg, scaleAvg, 5);
-  womanBird = scenery("Dressup_WomanBird.png", 625 * scaleX, 358 * scaleY, scaleAvg, scaleAvg, 5);
+  manBird = screenkit::addSprite(this, "Dressup_ManBird.png", {372 * scaleX, 377 * scaleY},
+                                 scaleAvg, scaleAvg, 5);
+  womanBird = screenkit::addSprite(this, "Dressup_WomanBird.png", {625 * scaleX, 358 * scaleY},
+                                   scaleAvg, scaleAvg, 5);
   for (int i = 1; i <= kItems; ++i) {
-    Sprite* w = scenery(numberedPicture("D_Woman_item%d.png", i), 626 * scaleX, 363 * scaleY,
-                        scaleAvg, scaleAvg, 5);
+    Sprite* w = screenkit::addSprite(this, numberedPicture("D_Woman_item%d.png", i),
+                                     {626 * scaleX, 363 * scaleY}, scaleAvg, scaleAvg, 5);
     w->setVisible(false);
     womanItems[static_cast<size_t>(i)] = w;
-    Sprite* m = scenery(numberedPicture("D_Man_item%d.png", i), 373 * scaleX, 382 * scaleY,
-                        scaleAvg, scaleAvg, 5);
+    Sprite* m = screenkit::addSprite(this, numberedPicture("D_Man_item%d.png", i),
+                                     {373 * scaleX, 382 * scaleY}, scaleAvg, scaleAvg, 5);
     m->setVisible(false);
     manItems[static_cast<size_t>(i)] = m;
   }
@@ -110,12 +107,14 @@ void Dressup::buildContent() {
       {{964 * scaleX, 171 * scaleY}, 4},          {{128 * scaleX, 261 * scaleY}, 4},
   };
   for (int n = 1; n <= 8; ++n) {
-    Sprite* s = scenery(numberedPicture("RD_UseImg_%d_1.png", n), applied[n - 1].pos.x,
-                        applied[n - 1].pos.y, scaleAvg, scaleAvg, 0);
+    Sprite* s =
+        screenkit::addSprite(this, numberedPicture("RD_UseImg_%d_1.png", n),
+                             {applied[n - 1].pos.x, applied[n - 1].pos.y}, scaleAvg, scaleAvg, 0);
     s->setLocalZOrder(applied[n - 1].z);
     appliedPictures[static_cast<size_t>(n)] = s;
   }
-  woodPicture = scenery("WOOD.png", 512 * scaleX, 304 * scaleY, scaleX, scaleY, 3);
+  woodPicture =
+      screenkit::addSprite(this, "WOOD.png", {512 * scaleX, 304 * scaleY}, scaleX, scaleY, 3);
 
   // As in the decorated room: everything shows 80 higher but the overlay and the background.
   setPositionY(getPositionY() + kRaise * scaleY);

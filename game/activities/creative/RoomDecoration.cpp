@@ -62,25 +62,15 @@ Scene* RoomDecoration::createScene() { return screenkit::sceneWith<RoomDecoratio
 
 RoomDecoration* RoomDecoration::create() { return createAndInit<RoomDecoration>(); }
 
-namespace {
-Sprite* scenery(Node* layer, const char* picture, float x, float y, float sx, float sy, int z) {
-  Sprite* s = Sprite::create(picture);
-  s->setPosition(x, y);
-  s->setScale(sx, sy);
-  layer->addChild(s, z);
-  return s;
-}
-}  // namespace
-
 void RoomDecoration::buildContent() {
   panel.setUp(this, panelTable(scaleAvg), scaleX, scaleY, scaleAvg,
               [this](int n, int k) { applyItem(n, k); });
 
-  roomBackground =
-      scenery(this, "RD_UseImg_3_1.png", 512 * scaleX, 384 * scaleY, scaleX, scaleY, 0);
-  bed = scenery(this, "RD_Bed.png", 494 * scaleX, 331 * scaleY, scaleX, scaleY, 0);
-  decorationPanel =
-      scenery(this, "Decoration_panel.png", 492 * scaleX, 107 * scaleY, scaleX, scaleY, 5);
+  roomBackground = screenkit::addSprite(this, "RD_UseImg_3_1.png", {512 * scaleX, 384 * scaleY},
+                                        scaleX, scaleY, 0);
+  bed = screenkit::addSprite(this, "RD_Bed.png", {494 * scaleX, 331 * scaleY}, scaleX, scaleY, 0);
+  decorationPanel = screenkit::addSprite(this, "Decoration_panel.png", {492 * scaleX, 107 * scaleY},
+                                         scaleX, scaleY, 5);
   panel.buildIcon();
   panel.buildMainButtons();
   panel.buildArrows();
@@ -106,7 +96,8 @@ void RoomDecoration::buildContent() {
     s->setLocalZOrder(applied[n - 1].z);
     appliedPictures[static_cast<size_t>(n)] = s;
   }
-  woodPicture = scenery(this, "WOOD.png", 512 * scaleX, 304 * scaleY, scaleX, scaleY, 3);
+  woodPicture =
+      screenkit::addSprite(this, "WOOD.png", {512 * scaleX, 304 * scaleY}, scaleX, scaleY, 3);
 
   // The room shows higher than designed; the overlay and the background stay where they are.
   setPositionY(getPositionY() + kRaise * scaleY);
