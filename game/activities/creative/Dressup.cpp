@@ -7,6 +7,7 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/activities/creative/TreeHouseRoom.h"
 #include "game/app/GameState.h"
 #include "game/overlay/setting_penal.h"
 
@@ -96,41 +97,17 @@ void Dressup::buildContent() {
   }
 
   // The tree-house room as it first looks, as fixed scenery.
-  struct Applied {
-    Vec2 pos;
-    int z;
-  };
-  const Applied applied[8] = {
-      {{887 * scaleX, 301 * scaleY}, 3},          {{506 * scaleX, 565 * scaleY + 20}, 4},
-      {{512 * scaleX, 384 * scaleY - kRaise}, 2}, {{160 * scaleX, 503 * scaleY}, 4},
-      {{579 * scaleX, 559 * scaleY}, 4},          {{511 * scaleX, 164 * scaleY}, 4},
-      {{964 * scaleX, 171 * scaleY}, 4},          {{128 * scaleX, 261 * scaleY}, 4},
-  };
-  for (int n = 1; n <= 8; ++n) {
-    Sprite* s =
-        screenkit::addSprite(this, numberedPicture("RD_UseImg_%d_1.png", n),
-                             {applied[n - 1].pos.x, applied[n - 1].pos.y}, scaleAvg, scaleAvg, 0);
-    s->setLocalZOrder(applied[n - 1].z);
-    appliedPictures[static_cast<size_t>(n)] = s;
-  }
+  treehouse::addDecorations(this, scaleX, scaleY, scaleAvg, appliedPictures);
   woodPicture =
       screenkit::addSprite(this, "WOOD.png", {512 * scaleX, 304 * scaleY}, scaleX, scaleY, 3);
 
   // As in the decorated room: everything shows 80 higher but the overlay and the background.
-  setPositionY(getPositionY() + kRaise * scaleY);
-  overlay->setPositionY(overlay->getPositionY() - kRaise);
-  roomBackground->setPositionY(roomBackground->getPositionY() - kRaise);
+  treehouse::raiseRoom(this, overlay, roomBackground, scaleY);
 }
 
 void Dressup::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
-  if (touches.empty() || isExitShow || isStartpop) return;
-  // The tap on the intro's play button is the popup's alone.
-  if (overlay->introPopup->getScale() == 1.0f) return;
-  const Vec2 p = touchInLayer(touches);
-  panel.tapMainButtons(p);
-  panel.tapArrows(p);
-  panel.tapClose(p);
-  panel.tapItems(p);
+  if (touches.empty()) return;
+  treehouse::touchPanel(*overlay, panel, touchInLayer(touches));
 }
 
 void Dressup::dress(int bird, int k) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "game/activities/creative/TreeHouseRoom.h"
 #include "game/frame/ActivityScene.h"
 #include "game/overlay/ItemPanel.h"
 
@@ -20,7 +21,7 @@ class RoomDecoration : public ActivityScene {
   static constexpr int kCategories = 8;
   static constexpr int kItems = 5;
   // The whole room sits this much higher than designed, the panel included.
-  static constexpr float kRaise = 80;
+  static constexpr float kRaise = treehouse::kRaise;
 
   static FrameParams sceneParams();
   static ItemPanelTable panelTable(float scaleAvg);
