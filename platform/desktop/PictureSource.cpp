@@ -224,7 +224,9 @@ constexpr std::size_t kPaintedAheadBytes = std::size_t{16} << 20;
 
 void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::Size>>& pictures) {
   if (!painter_) painter_ = std::make_unique<PaintAhead>(paintThreads(), kPaintedAheadBytes);
-  for (const auto& [name, size] : pictures) {
+  for (const auto& picture : pictures) {
+    const std::string& name = picture.first;
+    const engine::Size& size = picture.second;
     if (name.empty() || name.find("..") != std::string::npos) continue;
     auto known = fromFile_.find(name);
     if (known != fromFile_.end() ? known->second : hasFile(name)) continue;
@@ -232,7 +234,7 @@ void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::
     // The look is read here, on this thread (the table and icons load on first use); the
     // worker gets its own copy and reads only the icon's pixels, which never change.
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
-    painter_->request(paintKey(name, w, h), bytes, [name, w, h, wanted = look(name, w, h)] {
+    painter_->request(paintKey(name, w, h), bytes, [name = name, w, h, wanted = look(name, w, h)] {
       return paintPlaceholder(name, w, h, wanted);
     });
   }
