@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -350,7 +351,7 @@ TEST_F(GlSurface, PicturesOfScenesLeftBehindGoBeyondTheMarginAndAreUploadedAgain
   EXPECT_EQ(renderer.pictureBytes(), 0u);
 }
 
-TEST_F(GlSurface, DrawsOnOneThreadWhileTouchesComeFromOthers) {
+TEST_F(GlSurface, DrawsOnOneThreadWhileTouchesAndTheSoundComeFromOthers) {
   startGame();
   frames(330);
   egl().release();
@@ -373,8 +374,28 @@ TEST_F(GlSurface, DrawsOnOneThreadWhileTouchesComeFromOthers) {
       }
     });
   }
+  // The audio thread pulls a frame's worth of sound (735 stereo frames) at a time, as a phone's
+  // does, for as long as the game draws.
+  double loudest = 0;
+  int pulls = 0;
+  std::thread speaker([&] {
+    std::vector<std::int16_t> samples(2 * 735);
+    while (!done) {
+      session.audio(samples.data(), samples.size());
+      double sum = 0;
+      for (std::int16_t v : samples) sum += static_cast<double>(v) * v;
+      loudest = std::max(loudest, std::sqrt(sum / static_cast<double>(samples.size())));
+      ++pulls;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
   drawer.join();
   for (auto& t : fingers) t.join();
+  speaker.join();
+  std::printf("%d pulls while drawing, the loudest at %.0f RMS\n", pulls, loudest);
+  // The title's music at least (it plays at volume 0.05).
+  EXPECT_GT(pulls, 0);
+  EXPECT_GT(loudest, 20) << "nothing was heard in " << pulls << " pulls";
   ASSERT_TRUE(egl().makeCurrent(surface, context));
   session.draw();
   EXPECT_EQ(refusals(), "");
