@@ -59,6 +59,13 @@ inline const std::vector<BusyScene>& busyScenes() {
        "scene DancingView\nwait 1.3\ntap 690 171\nwait 0.8\ntap 320 645\nwait 1\ntap 319 645\n"
        "wait 0.6\ntap 319 645\ntap 429 650\ntap 539 645\ntap 662 642\nwait 0.1\n",
        still, 30},
+      // The same four dancers once the sparkles have gone: the skeletons' own steady cost.
+      {"DancingView_Steady",
+       "scene DancingView\nwait 1.3\ntap 690 171\nwait 0.8\ntap 320 645\nwait 1\ntap 319 645\n"
+       "wait 0.6\ntap 319 645\ntap 429 650\ntap 539 645\ntap 662 642\nwait 3\n",
+       still, 600},
+      // The title screen once its entrance has played, nothing touched.
+      {"MainScreen_AtRest", "wait 8\n", still, 1 << 30},
       {"FindBird_View3", "scene FindBird_View3\nwait 1\ndown 900 400\n", dragLandscape, 1 << 30},
   };
   return scenes;

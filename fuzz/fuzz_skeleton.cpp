@@ -29,7 +29,11 @@ const char* const kAtlas =
     "crest\nbounds: 950, 600, 200, 170\n"
     "bow\nbounds: 1150, 600, 230, 130\n"
     "cheek\nbounds: 1380, 600, 80, 50\n"
-    "blink_lid\nbounds: 1460, 600, 90, 40\n";
+    "blink_lid\nbounds: 1460, 600, 90, 40\n"
+    // The frames of a picture sequence, "wing" and a number.
+    "wing01\nbounds: 0, 900, 40, 20\n"
+    "wing02\nbounds: 40, 900, 40, 24\n"
+    "wing03\nbounds: 80, 900, 40, 28\n";
 
 class NullRenderer : public engine::Renderer {
  public:

@@ -258,7 +258,9 @@ void CompositeAction::stop() {
 Sequence* Sequence::create(std::vector<Action*> actions) {
   return make<Sequence>(std::move(actions));
 }
-Sequence::Sequence(std::vector<Action*> actions) : CompositeAction(std::move(actions)) {}
+Sequence::Sequence(std::vector<Action*> actions) : CompositeAction(std::move(actions)) {
+  for (const Action* a : actions_) duration_ += a->getDuration();
+}
 
 void Sequence::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -282,14 +284,12 @@ float Sequence::step(float dt) {
   return dt;
 }
 
-float Sequence::getDuration() const {
-  float d = 0;
-  for (const Action* a : actions_) d += a->getDuration();
-  return d;
-}
+float Sequence::getDuration() const { return duration_; }
 
 Spawn* Spawn::create(std::vector<Action*> actions) { return make<Spawn>(std::move(actions)); }
-Spawn::Spawn(std::vector<Action*> actions) : CompositeAction(std::move(actions)) {}
+Spawn::Spawn(std::vector<Action*> actions) : CompositeAction(std::move(actions)) {
+  for (const Action* a : actions_) duration_ = std::max(duration_, a->getDuration());
+}
 
 void Spawn::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -320,14 +320,12 @@ float Spawn::step(float dt) {
   return leftover;
 }
 
-float Spawn::getDuration() const {
-  float d = 0;
-  for (const Action* a : actions_) d = std::max(d, a->getDuration());
-  return d;
-}
+float Spawn::getDuration() const { return duration_; }
 
 Repeat* Repeat::create(Action* action, unsigned times) { return make<Repeat>(action, times); }
-Repeat::Repeat(Action* action, unsigned times) : CompositeAction({action}), times_(times) {}
+Repeat::Repeat(Action* action, unsigned times) : CompositeAction({action}), times_(times) {
+  if (!actions_.empty()) duration_ = actions_[0]->getDuration() * static_cast<float>(times_);
+}
 
 void Repeat::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -361,12 +359,12 @@ float Repeat::step(float dt) {
   return dt;
 }
 
-float Repeat::getDuration() const {
-  return actions_.empty() ? 0.0f : actions_[0]->getDuration() * static_cast<float>(times_);
-}
+float Repeat::getDuration() const { return duration_; }
 
 RepeatForever* RepeatForever::create(Action* action) { return make<RepeatForever>(action); }
-RepeatForever::RepeatForever(Action* action) : CompositeAction({action}) {}
+RepeatForever::RepeatForever(Action* action)
+    : CompositeAction({action}),
+      zeroLength_(actions_.empty() || actions_[0]->getDuration() <= kTimeEpsilon) {}
 
 void RepeatForever::startWithTarget(Node* target) {
   Action::startWithTarget(target);
@@ -376,7 +374,7 @@ void RepeatForever::startWithTarget(Node* target) {
 float RepeatForever::step(float dt) {
   if (stopped_ || actions_.empty()) return kRunning;
   Action* inner = actions_[0];
-  const bool zeroLength = inner->getDuration() <= kTimeEpsilon;
+  const bool zeroLength = zeroLength_;
   for (int rounds = 0; rounds < 10000; ++rounds) {
     const float left = inner->step(dt);
     if (stopped_ || left < 0) return kRunning;

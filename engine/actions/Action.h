@@ -286,6 +286,8 @@ class CompositeAction : public Action {
  protected:
   explicit CompositeAction(std::vector<Action*> actions);
   std::vector<Action*> actions_;
+  // The inner actions' lengths never change once made: the whole one is worked out once.
+  float duration_ = 0;
 };
 
 class Sequence : public CompositeAction {
@@ -339,6 +341,9 @@ class RepeatForever : public CompositeAction {
   explicit RepeatForever(Action* action);
   void startWithTarget(Node* target) override;
   float step(float dt) override;
+
+ private:
+  bool zeroLength_;
 };
 
 // --- Easing ------------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "engine/assets/PictureCatalog.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
 #include <system_error>
+
+#include "engine/base/FileRead.h"
 
 namespace engine {
 
@@ -51,18 +51,16 @@ std::optional<std::string> parseSide(std::string_view field, const char* what, i
 }  // namespace
 
 bool PictureCatalog::loadFile(const std::string& path, Log& log) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const FileRead file = readRegularFile(path, kMaxFileBytes);
+  if (file.status == FileReadStatus::Missing) {
     log.writef("%s: cannot read the picture catalog", path.c_str());
     return false;
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    log.writef("%s: cannot read the picture catalog", path.c_str());
+  if (!file.ok()) {
+    log.writef("%s: cannot read the picture catalog: it %s", path.c_str(), file.error.c_str());
     return false;
   }
-  return loadText(buffer.str(), path, log);
+  return loadText(file.text, path, log);
 }
 
 bool PictureCatalog::loadText(const std::string& text, const std::string& sourceName, Log& log) {

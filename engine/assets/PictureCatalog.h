@@ -32,6 +32,8 @@ class PictureCatalog {
   static constexpr Size kUnknownSize{32, 32};
   // Largest width or height accepted; anything bigger is a typing slip, not a picture.
   static constexpr int kMaxSide = 65536;
+  // The catalog of a whole game is some tens of kilobytes; a longer file is refused unread.
+  static constexpr std::size_t kMaxFileBytes = 4u << 20;
 
   // Parses catalog text; bad lines are reported on the log as "FILE:LINE: what is wrong" and
   // skipped (one line each), never fatal. Returns false when the file cannot be read (one log

@@ -4,13 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <istream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -408,11 +408,14 @@ class Reader {
           skips_.add(type + " attachments", attName);
           continue;
         }
-        if (a.contains("sequence")) skips_.add("picture sequences", attName);
         SkeletonRegionAttachment r;
         r.name = attName;
         r.path = text(a, "path", where);
         if (r.path.empty()) r.path = attName;
+        // A sequence of pictures named by the path and a frame number ("wing01", "wing02" ...):
+        // the setup frame is the one drawn.
+        if (const Json& sq = member(a, "sequence", where, false); !sq.is_null())
+          r.path = sequenceFrame(r.path, sq, where + ", its sequence", &r.sequenceCount);
         r.x = number(a, "x", 0, where) * scale_;
         r.y = number(a, "y", 0, where) * scale_;
         r.rotation = number(a, "rotation", 0, where);
@@ -429,6 +432,51 @@ class Reader {
         data_.attachments[static_cast<std::size_t>(slot)].emplace(attName, std::move(r));
       }
     }
+  }
+
+  int wholeNumber(const Json& obj, const char* key, int fallback, int lo, int hi,
+                  const std::string& where) {
+    const float v = number(obj, key, static_cast<float>(fallback), where);
+    if (v != std::floor(v) || v < static_cast<float>(lo) || v > static_cast<float>(hi))
+      bad(where + ": " + q(key) + " is not a whole number from " + std::to_string(lo) + " to " +
+          std::to_string(hi));
+    return static_cast<int>(v);
+  }
+
+  // The region name of a sequence's setup frame: the path, then start + setup as a number of at
+  // least `digits` digits.
+  std::string sequenceFrame(const std::string& path, const Json& sq, const std::string& where,
+                            int* count) {
+    *count = wholeNumber(sq, "count", 1, 1, static_cast<int>(kSkeletonMaxAttachments), where);
+    const int start = wholeNumber(sq, "start", 1, 0, 1000000, where);
+    const int digits = wholeNumber(sq, "digits", 0, 0, 9, where);
+    const int setup = wholeNumber(sq, "setup", 0, 0, *count - 1, where);
+    std::string number = std::to_string(start + setup);
+    if (number.size() < static_cast<std::size_t>(digits))
+      number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+    return path + number;
+  }
+
+  // Skin -> slot -> attachment -> kind -> keys (deform, sequence ...), none of them played: one
+  // skip per kind of timeline.
+  void skipAttachmentTimelines(const std::string& animation, const Json& skins) {
+    bool any = false;
+    if (skins.is_object()) {
+      for (const auto& [skin, slots] : skins.items()) {
+        if (!slots.is_object()) continue;
+        for (const auto& [slot, attachments] : slots.items()) {
+          if (!attachments.is_object()) continue;
+          for (const auto& [attachment, kinds] : attachments.items()) {
+            if (!kinds.is_object()) continue;
+            for (const auto& [kind, keys] : kinds.items()) {
+              skips_.add(kind + " timelines", animation);
+              any = true;
+            }
+          }
+        }
+      }
+    }
+    if (!any) skips_.add("deform timelines", animation);
   }
 
   // --- Animations ------------------------------------------------------------------------------
@@ -450,9 +498,13 @@ class Reader {
           // Constraints, deforms, events and draw order are not played; their keys still count
           // for the length of the animation, so that a loop keeps the editor's timing.
           std::string feature = part;
-          if (part == "deform" || part == "attachments") feature = "deform";
+          if (part == "deform") feature = "deform";
           if (part == "draworder" || part == "drawOrder") feature = "draw order";
-          skips_.add(feature + " timelines", name);
+          if (part == "attachments") {
+            skipAttachmentTimelines(name, value);
+          } else {
+            skips_.add(feature + " timelines", name);
+          }
           anim.duration = std::max(anim.duration, latestTime(value, 0));
         }
       }
@@ -765,36 +817,21 @@ std::optional<SkeletonData> parseSkeletonJson(const std::string& json, const std
   return std::nullopt;
 }
 
-namespace {
-// Reads the stream up to limit + 1 bytes (so that a longer file shows as longer than the limit),
-// a piece at a time: nothing the size of the limit is set aside for a small file.
-std::string readAtMost(std::istream& in, std::size_t limit) {
-  std::string text;
-  char piece[1 << 14];
-  while (text.size() <= limit) {
-    in.read(piece, sizeof piece);
-    const auto n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) break;
-    text.append(piece, std::min(n, limit + 1 - text.size()));
-  }
-  return text;
-}
-}  // namespace
-
 std::shared_ptr<const SkeletonData> loadSkeleton(const std::string& jsonPath,
                                                  const std::string& atlasPath, float scale,
                                                  Log& log) {
-  std::ifstream in(jsonPath, std::ios::binary);
-  if (!in) {
-    log.write(jsonPath + ": cannot read the skeleton file");
-    return nullptr;
-  }
-  const std::string text = readAtMost(in, kSkeletonMaxBytes);
-  if (text.size() > kSkeletonMaxBytes) {
+  const FileRead file = readRegularFile(jsonPath, kSkeletonMaxBytes);
+  if (file.status == FileReadStatus::TooLarge) {
     log.write(jsonPath + ": the file is larger than " + std::to_string(kSkeletonMaxBytes) +
               " bytes");
     return nullptr;
   }
+  if (!file.ok()) {
+    log.write(jsonPath + ": cannot read the skeleton file" +
+              (file.status == FileReadStatus::Missing ? "" : " (it " + file.error + ")"));
+    return nullptr;
+  }
+  const std::string& text = file.text;
 
   // The atlas's problems are the skeleton's: one line, naming the atlas.
   auto atlas = loadTextureAtlas(atlasPath, log);

@@ -49,6 +49,8 @@ struct SkeletonRegionAttachment {
   Color4F color;
   int region = -1;  // index into the atlas's regions
   SkeletonPartKind kind = SkeletonPartKind::Other;
+  // A picture sequence's number of frames (1: a single picture); `path` names its setup frame.
+  int sequenceCount = 1;
 };
 
 // How the value between two keys moves, per channel of a key.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <istream>
 #include <sstream>
 #include <string_view>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -236,29 +236,18 @@ std::optional<TextureAtlas> parseTextureAtlas(const std::string& text, const std
   return Parser(text, source, log).run();
 }
 
-namespace {
-// Reads the stream up to limit + 1 bytes (so that a longer file shows as longer than the limit),
-// a piece at a time: nothing the size of the limit is set aside for a small file.
-std::string readAtMost(std::istream& in, std::size_t limit) {
-  std::string text;
-  char piece[1 << 14];
-  while (text.size() <= limit) {
-    in.read(piece, sizeof piece);
-    const auto n = static_cast<std::size_t>(in.gcount());
-    if (n == 0) break;
-    text.append(piece, std::min(n, limit + 1 - text.size()));
-  }
-  return text;
-}
-}  // namespace
-
 std::optional<TextureAtlas> loadTextureAtlas(const std::string& path, Log& log) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log.write(path + ": cannot read the atlas");
+  const FileRead file = readRegularFile(path, kAtlasMaxBytes);
+  if (file.status == FileReadStatus::TooLarge) {
+    log.write(path + ": the file is larger than " + std::to_string(kAtlasMaxBytes) + " bytes");
     return std::nullopt;
   }
-  const std::string text = readAtMost(in, kAtlasMaxBytes);
+  if (!file.ok()) {
+    log.write(path + ": cannot read the atlas" +
+              (file.status == FileReadStatus::Missing ? "" : " (it " + file.error + ")"));
+    return std::nullopt;
+  }
+  const std::string& text = file.text;
   return parseTextureAtlas(text, path, log);
 }
 

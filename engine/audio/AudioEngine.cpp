@@ -65,7 +65,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
   std::erase_if(effects_, [this](const auto& e) {
     return e.second.empty() && !backend_->isEffectPlaying(e.first);
   });
-  effects_[id] = loop ? file : std::string();
+  effects_.emplace_back(id, loop ? file : std::string());
   backend_->playEffect(id, file, loop, pitch, pan, gain);
   note("effect play " + quoteText(file) + " loop=" + (loop ? "1" : "0") +
        " id=" + std::to_string(id));
@@ -73,7 +73,7 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
 }
 
 void AudioEngine::stopEffect(unsigned id) {
-  effects_.erase(id);
+  std::erase_if(effects_, [id](const auto& e) { return e.first == id; });
   backend_->stopEffect(id);
   note("effect stop id=" + std::to_string(id));
 }

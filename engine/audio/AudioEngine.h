@@ -88,7 +88,9 @@ class AudioEngine {
   bool musicPaused_ = false;
   bool effectsPaused_ = false;
   unsigned nextId_ = 1;
-  std::map<unsigned, std::string> effects_;
+  // The effects playing, by id in the order they started (ids only grow); a one-shot's file is
+  // not kept. A plain list, so that playing a sound in a steady frame allocates nothing.
+  std::vector<std::pair<unsigned, std::string>> effects_;
 };
 
 // Formats a number the way the trace writes volumes and floats: shortest form, at most 6

@@ -51,4 +51,11 @@ void Log::removeSink(int id) {
   std::erase_if(sinks_, [id](const auto& s) { return s.first == id; });
 }
 
+std::string shortForLog(std::string_view name, std::size_t maxBytes) {
+  if (name.size() <= maxBytes) return std::string(name);
+  std::size_t n = maxBytes;
+  while (n > 0 && (static_cast<unsigned char>(name[n]) & 0xC0) == 0x80) --n;
+  return std::string(name.substr(0, n)) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
 }  // namespace engine

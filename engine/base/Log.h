@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -34,5 +35,11 @@ class Log {
   std::vector<std::pair<int, Sink>> sinks_;
   int nextSinkId_ = 1;
 };
+
+// A name from outside (a scene name a host passed, say) as it goes into a log line: at most
+// `maxBytes` of it, cut on a UTF-8 character boundary and marked "..." when cut, so that a
+// hostile name of megabytes cannot make one line of megabytes.
+inline constexpr std::size_t kMaxLoggedNameBytes = 80;
+std::string shortForLog(std::string_view name, std::size_t maxBytes = kMaxLoggedNameBytes);
 
 }  // namespace engine

@@ -20,9 +20,18 @@ ReleasePool& ReleasePool::instance() {
 }
 
 void ReleasePool::drain() {
-  std::vector<Ref*> now;
-  now.swap(pending_);
-  for (Ref* r : now) r->release();
+  if (inDrain_) {
+    // A drain from inside a destructor: a list of its own.
+    std::vector<Ref*> now;
+    now.swap(pending_);
+    for (Ref* r : now) r->release();
+    return;
+  }
+  inDrain_ = true;
+  draining_.swap(pending_);
+  for (Ref* r : draining_) r->release();
+  draining_.clear();
+  inDrain_ = false;
 }
 
 ReleasePool::~ReleasePool() { drain(); }

@@ -46,6 +46,9 @@ class ReleasePool {
 
  private:
   std::vector<Ref*> pending_;
+  // The list being drained, kept between drains so that a steady frame allocates nothing.
+  std::vector<Ref*> draining_;
+  bool inDrain_ = false;
 };
 
 // Keeps one reference for its lifetime; for stack use while calling out to game code.

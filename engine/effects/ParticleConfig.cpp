@@ -12,6 +12,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/base/FileRead.h"
+
 namespace engine {
 
 float ParticleConfig::effectiveEmissionRate() const {
@@ -338,24 +340,24 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xmlText,
 }
 
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path, Log& log) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (!std::filesystem::exists(status)) {
-    report(log, path, {0, "no such particle file"});
-    return std::nullopt;
+  const FileRead file = readRegularFile(path, kParticleFileMaxBytes);
+  switch (file.status) {
+    case FileReadStatus::Ok:
+      return parseParticleConfig(file.text, path, log);
+    case FileReadStatus::Missing:
+      report(log, path, {0, "no such particle file"});
+      break;
+    case FileReadStatus::NotRegular: {
+      std::string what = file.error;
+      what.replace(what.rfind("regular file"), std::string::npos, "particle file");
+      report(log, path, {0, what});
+      break;
+    }
+    default:
+      report(log, path, {0, file.error});
+      break;
   }
-  if (std::filesystem::is_directory(status)) {
-    report(log, path, {0, "is a directory, not a particle file"});
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    report(log, path, {0, "cannot be read"});
-    return std::nullopt;
-  }
-  return parseParticleConfig(text.str(), path, log);
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -82,7 +82,12 @@ struct ParticleConfig {
   float effectiveEmissionRate() const;
 };
 
-// Reads and parses a particle file; `path` names the file in log lines.
+// A particle file is a few kilobytes of XML (a little more with an embedded picture); a longer
+// one is refused before it is read.
+inline constexpr std::size_t kParticleFileMaxBytes = 4u << 20;
+
+// Reads and parses a particle file; `path` names the file in log lines. Only a regular file is
+// read, without waiting on whatever else may stand at the path.
 std::optional<ParticleConfig> loadParticleConfig(const std::string& path, Log& log);
 
 // Parses particle-file text already in memory; `sourceName` names it in log lines.

@@ -29,6 +29,29 @@ struct Particle {
   float radius = 0, deltaRadius = 0;           // radial: distance to startPos, change per second
 };
 
+// The particles alive, one plain array per field (particle k is entry k of each, oldest first),
+// so that a step runs down each array in turn.
+struct ParticleFields {
+  std::vector<float> x, y, startX, startY, dirX, dirY, radialAccel, tangentialAccel;
+  std::vector<float> r, g, b, a, deltaR, deltaG, deltaB, deltaA;
+  std::vector<float> side, deltaSide, rotation, deltaRotation, timeToLive;
+  std::vector<float> angle, degreesPerSecond, radius, deltaRadius;
+
+  std::size_t count() const { return x.size(); }
+  Particle at(std::size_t k) const;
+  void push(const Particle& p);
+  void reserve(std::size_t n);
+  void clear();
+  // Keeps the particles whose time to live is above zero, in their order.
+  void dropDead();
+
+ private:
+  struct Run {
+    std::size_t start, length;
+  };
+  std::vector<Run> runs_;  // room for dropDead, kept between steps
+};
+
 class ParticleEmitter {
  public:
   // `random` must outlive the emitter. The emitter starts active, at source position (0, 0).
@@ -53,15 +76,17 @@ class ParticleEmitter {
   // more than maxParticles alive. A dt that is not positive does nothing.
   void update(float dt);
 
-  const std::vector<Particle>& particles() const { return particles_; }
-  std::size_t particleCount() const { return particles_.size(); }
+  // The particles as records (made when asked for: the drawing reads `fields()`).
+  const std::vector<Particle>& particles() const;
+  const ParticleFields& fields() const { return fields_; }
+  std::size_t particleCount() const { return fields_.count(); }
   const ParticleConfig& config() const { return config_; }
   // Seconds since the last start (reset or construction).
   double elapsed() const { return elapsed_; }
 
  private:
   void emitOne();
-  void advance(Particle& p, float dt) const;
+  void advance(float dt);
 
   ParticleConfig config_;
   Random* random_;
@@ -71,7 +96,9 @@ class ParticleEmitter {
   double elapsed_ = 0.0;
   double owed_ = 0.0;  // particles owed by the rate but not emitted yet (fraction carried over)
   Vec2 source_;
-  std::vector<Particle> particles_;
+  ParticleFields fields_;
+  mutable std::vector<Particle> records_;
+  std::vector<float> distance_;  // room for a step's distances, kept between steps
 };
 
 }  // namespace engine

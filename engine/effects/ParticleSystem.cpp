@@ -102,8 +102,10 @@ void ParticleSystem::draw(Renderer& renderer, const DrawState& state) {
   // The node's own scale sizes its particles; positions are already in world space.
   const float scale = std::sqrt(
       std::fabs(state.transform.a * state.transform.d - state.transform.b * state.transform.c));
-  for (const Particle& p : emitter_->particles()) {
-    quads.push_back({p.pos, p.size * scale, p.rotation, p.color});
+  const ParticleFields& f = emitter_->fields();
+  for (std::size_t k = 0; k < f.count(); ++k) {
+    quads.push_back(
+        {{f.x[k], f.y[k]}, f.side[k] * scale, f.rotation[k], {f.r[k], f.g[k], f.b[k], f.a[k]}});
   }
   const ParticleConfig& c = emitter_->config();
   const bool additive = c.blendFuncDestination == 1;

@@ -44,9 +44,17 @@ class SkeletonPose {
   std::shared_ptr<const SkeletonData> data_;
   std::vector<SkeletonBonePose> bones_;
   std::vector<SkeletonSlotPose> slots_;
+  // Names resolved once, when the pose is made: each slot's setup attachment, and for every
+  // animation's attachment timelines, the attachment of each key (one list, animation after
+  // animation; `keyStart_` says where each animation's keys begin).
+  std::vector<const SkeletonRegionAttachment*> setupAttachments_;
+  std::vector<const SkeletonRegionAttachment*> keyAttachments_;
+  std::vector<std::size_t> keyStart_;
 };
 
 // The value of channel `channel` of a timeline at `time` (after its first key).
 float skeletonTimelineValue(const SkeletonTimeline& t, int channel, float time);
+// Every channel's value at once (`out` holds `t.channels` values, at most 4).
+void skeletonTimelineValues(const SkeletonTimeline& t, float time, float* out);
 
 }  // namespace engine

@@ -16,6 +16,7 @@ Director::Director() = default;
 Director::~Director() { purge(); }
 
 void Director::purge() {
+  listedScene_ = nullptr;
   releaseScene(pending_);
   hasPending_ = false;
   releaseScene(fadingOut_);
@@ -72,6 +73,7 @@ void Director::applyPendingScene() {
   pending_ = nullptr;
   dispatcher_.forgetTouches();
   input_.clear();
+  listedScene_ = nullptr;
   releaseScene(fadingOut_);
   if (running_) {
     // The old scene stops at once; during a fade it is still drawn until the picture is black.
@@ -141,6 +143,21 @@ void Director::collect(Node* n, std::vector<Node*>& out) const {
   for (Node* c : n->getChildren()) collect(c, out);
 }
 
+void Director::refreshWorkList() {
+  if (listedScene_ == running_ && listedVersion_ == Node::treeVersion()) return;
+  nodes_.clear();
+  working_.clear();
+  collect(running_, nodes_);
+  listNumber_ = Node::beginWorkList();
+  for (std::size_t k = 0; k < nodes_.size(); ++k) {
+    if (!nodes_[k]->hasWork()) continue;
+    nodes_[k]->markListed(listNumber_);
+    working_.push_back(static_cast<std::uint32_t>(k));
+  }
+  listedScene_ = running_;
+  listedVersion_ = Node::treeVersion();
+}
+
 void Director::tick(float dt) {
   if (ended_ || !animating_ || dt < 0) return;
   ++tickCount_;
@@ -167,27 +184,60 @@ void Director::tick(float dt) {
   // they run): the outgoing scene's remaining work in this frame does not happen.
   if (running_ && !ended_ && !hasPending_) {
     RefHolder<Scene> keep(running_);
-    std::vector<Node*>& nodes = nodes_;
-    nodes.clear();
-    collect(running_, nodes);
-    for (Node* n : nodes) n->retain();
+    refreshWorkList();
+    // Only the nodes that had work when the frame's steps began are walked: work given later in
+    // the frame starts from the next one anyway. A per-frame update asked for meanwhile by a
+    // node that was idle still runs in this frame, as it would in a walk of every node: from the
+    // node where that happens on, the per-frame step walks every node.
+    // (Nothing here needs holding: a node taken out of the tree meanwhile waits for the safe
+    // point, and each node's own step keeps it alive while its work runs.)
+    Node::updateGainedOffList() = false;
     // 2. Actions.
-    for (Node* n : nodes) {
+    for (std::uint32_t k : working_) {
       if (hasPending_) break;
-      if (n->isRunning()) n->stepActions(dt, tickCount_, hasPending_);
+      Node* n = nodes_[k];
+      if (n->isRunning() && n->hasActions()) n->stepActions(dt, tickCount_, hasPending_);
     }
     // 3. Per-frame updates.
-    for (Node* n : nodes) {
-      if (hasPending_) break;
-      if (n->isRunning() && n->isUpdateScheduled()) n->update(dt);
+    const auto updateAt = [&](std::size_t k) {
+      Node* n = nodes_[k];
+      if (n->isRunning() && n->isUpdateScheduled()) {
+        RefHolder<Node> keepNode(n);
+        n->update(dt);
+      }
+    };
+    std::size_t from = nodes_.size();  // where the walk of every node takes over
+    if (Node::updateGainedOffList()) {
+      from = 0;
+    } else {
+      for (std::uint32_t k : working_) {
+        if (hasPending_) break;
+        updateAt(k);
+        if (Node::updateGainedOffList()) {
+          from = k + 1;
+          break;
+        }
+      }
     }
-    // 4. Timers.
-    for (Node* n : nodes) {
+    for (std::size_t k = from; k < nodes_.size(); ++k) {
       if (hasPending_) break;
-      if (n->isRunning()) n->stepTimers(dt, tickCount_, hasPending_);
+      updateAt(k);
     }
-    for (Node* n : nodes) n->release();
-    nodes.clear();
+    // 4. Timers. A node left with no work leaves the list (and is listed again, by a new list,
+    // when it is given some).
+    std::size_t kept = 0, k = 0;
+    for (; k < working_.size(); ++k) {
+      if (hasPending_) break;
+      Node* n = nodes_[working_[k]];
+      if (n->isRunning() && n->hasTimers()) n->stepTimers(dt, tickCount_, hasPending_);
+      if (n->hasWork()) {
+        working_[kept++] = working_[k];
+      } else {
+        n->markListed(0);
+      }
+    }
+    for (; k < working_.size(); ++k) working_[kept++] = working_[k];
+    working_.resize(kept);
   }
   delivering_.clear();
 

@@ -140,6 +140,8 @@ class Director {
   void releaseScene(Scene*& scene);
   void applyPendingScene();
   void collect(Node* n, std::vector<Node*>& out) const;
+  // Brings the lists below up to date with the running scene's tree.
+  void refreshWorkList();
 
   std::unique_ptr<View> view_;
   double animationInterval_ = 1.0 / 60.0;
@@ -147,9 +149,17 @@ class Director {
   EventDispatcher dispatcher_;
   std::vector<InputEvent> input_;
   // Kept between frames so that a steady frame allocates nothing: the input being delivered
-  // (input queued meanwhile goes to input_ for the next frame) and the nodes being advanced.
+  // (input queued meanwhile goes to input_ for the next frame).
   std::vector<InputEvent> delivering_;
+  // Every node of the running scene in drawing order, and the places in it of those that have
+  // actions, timers or a per-frame update: a frame walks only those. Both are made again when
+  // the tree or the set of nodes with work has changed (Node::treeVersion), which a steady frame
+  // does not do.
   std::vector<Node*> nodes_;
+  std::vector<std::uint32_t> working_;
+  Scene* listedScene_ = nullptr;
+  std::uint64_t listedVersion_ = 0;
+  std::uint64_t listNumber_ = 0;
 
   Scene* running_ = nullptr;
   Scene* pending_ = nullptr;

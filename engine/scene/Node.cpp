@@ -27,6 +27,7 @@ Node* Node::create() { return createAndInit<Node>(); }
 Node::Node() : creationOrder_(nextCreationOrder()) {}
 
 Node::~Node() {
+  ++treeVersion_;
   for (auto& ra : actions_) {
     ra.action->stop();
     ra.action->release();
@@ -63,6 +64,7 @@ void Node::attachChild(Node* child, int localZOrder, int tag) {
   child->tag_ = tag;
   children_.push_back(child);
   childrenDirty_ = true;
+  ++treeVersion_;
   if (running_) child->onEnter();
 }
 
@@ -75,6 +77,7 @@ void Node::detachChild(Node* child, bool cleanup) {
   it = std::find(children_.begin(), children_.end(), child);
   if (it == children_.end()) return;
   children_.erase(it);
+  ++treeVersion_;
   child->parent_ = nullptr;
   // Destruction waits for the safe point even when this was the last reference.
   child->autorelease();
@@ -128,6 +131,7 @@ const std::vector<Node*>& Node::getChildren() const {
 void Node::setLocalZOrder(int z) {
   zOrder_ = z;
   if (parent_) parent_->childrenDirty_ = true;
+  ++treeVersion_;
 }
 
 Scene* Node::getScene() {
@@ -172,10 +176,24 @@ bool Node::isVisibleInTree() const {
 
 // --- Actions -----------------------------------------------------------------------------------
 
+namespace {
+// The actions a node steps are those it had when its step began (each kept alive until the step
+// ends), whatever the actions do to its list meanwhile. The copies live on one stack that keeps
+// its memory between frames, so a steady frame allocates nothing; a step that somehow reaches
+// another node's step stacks its copy on top. The stack is never destroyed, so that a game
+// torn down as the process exits (a host's static session) can still stop its nodes' actions.
+template <typename T>
+std::vector<T>& snapshotStack() {
+  static std::vector<T>* const stack = new std::vector<T>();
+  return *stack;
+}
+}  // namespace
+
 Action* Node::runAction(Action* action) {
   if (!action) return nullptr;
   action->retain();
   action->startWithTarget(this);
+  workGained();
   actions_.push_back({action, firstTick()});
   return action;
 }
@@ -191,12 +209,17 @@ void Node::stopAction(Action* action) {
 }
 
 void Node::stopAllActions() {
-  auto old = std::move(actions_);
+  if (actions_.empty()) return;
+  // The list is emptied first (keeping its room for the next actions), then each action stops.
+  std::vector<RunningAction>& stack = snapshotStack<RunningAction>();
+  const std::size_t base = stack.size();
+  stack.insert(stack.end(), actions_.begin(), actions_.end());
   actions_.clear();
-  for (auto& ra : old) {
-    ra.action->stop();
-    ra.action->release();
+  for (std::size_t i = base; i < stack.size(); ++i) {
+    stack[i].action->stop();
+    stack[i].action->release();
   }
+  stack.resize(base);
 }
 
 void Node::stopActionByTag(int tag) {
@@ -211,18 +234,6 @@ Action* Node::getActionByTag(int tag) const {
 }
 
 int Node::getNumberOfRunningActions() const { return static_cast<int>(actions_.size()); }
-
-namespace {
-// The actions a node steps are those it had when its step began (each kept alive until the step
-// ends), whatever the actions do to its list meanwhile. The copies live on one stack that keeps
-// its memory between frames, so a steady frame allocates nothing; a step that somehow reaches
-// another node's step stacks its copy on top.
-template <typename T>
-std::vector<T>& snapshotStack() {
-  static std::vector<T> stack;
-  return stack;
-}
-}  // namespace
 
 void Node::stepActions(float dt, std::uint64_t tick, const bool& halt) {
   if (actions_.empty()) return;
@@ -245,7 +256,13 @@ void Node::stepActions(float dt, std::uint64_t tick, const bool& halt) {
 
 // --- Scheduler ---------------------------------------------------------------------------------
 
-void Node::scheduleUpdate() { updateScheduled_ = true; }
+void Node::scheduleUpdate() {
+  if (!updateScheduled_ && listedIn_ != workListNumber_) {
+    ++treeVersion_;
+    updateGainedOffList_ = true;
+  }
+  updateScheduled_ = true;
+}
 void Node::unscheduleUpdate() { updateScheduled_ = false; }
 void Node::update(float) {}
 
@@ -261,6 +278,7 @@ void Node::addTimer(Timer t) {
   std::erase_if(timers_, [](const Timer& x) { return x.dead; });
   t.firstTick = firstTick();
   t.serial = ++timerSerial_;
+  workGained();
   timers_.push_back(std::move(t));
 }
 

@@ -168,6 +168,20 @@ class Node : public Ref {
   // when a scene change is asked for, so the outgoing scene does no more work).
   void stepActions(float dt, std::uint64_t tick, const bool& halt);
   void stepTimers(float dt, std::uint64_t tick, const bool& halt);
+  bool hasActions() const { return !actions_.empty(); }
+  bool hasTimers() const { return !timers_.empty(); }
+  // True when the node has actions, timers or a per-frame update.
+  bool hasWork() const { return !actions_.empty() || !timers_.empty() || updateScheduled_; }
+  // The director keeps the drawing-order list of the nodes that have work between frames. It
+  // counts on this number changing whenever that list may no longer hold: a child added, removed
+  // or moved in the drawing order anywhere, or work given to a node that is not on the current
+  // list (list number `workListNumber()`, set by `markListed`).
+  static std::uint64_t treeVersion() { return treeVersion_; }
+  static std::uint64_t beginWorkList() { return ++workListNumber_; }
+  void markListed(std::uint64_t list) { listedIn_ = list; }
+  // Set when a node that is not on the current list asks for per-frame updates; the director
+  // clears it before its per-frame step.
+  static bool& updateGainedOffList() { return updateGainedOffList_; }
 
  protected:
   // For subclasses that manage their own children container (scroll view).
@@ -219,6 +233,14 @@ class Node : public Ref {
   std::uint64_t timerSerial_ = 0;
   bool updateScheduled_ = false;
   bool running_ = false;
+  std::uint64_t listedIn_ = 0;
+
+  void workGained() {
+    if (listedIn_ != workListNumber_) ++treeVersion_;
+  }
+  static inline std::uint64_t treeVersion_ = 1;
+  static inline std::uint64_t workListNumber_ = 0;
+  static inline bool updateGainedOffList_ = false;
 };
 
 }  // namespace engine

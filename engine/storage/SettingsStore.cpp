@@ -1,9 +1,11 @@
 #include "engine/storage/SettingsStore.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -13,6 +15,8 @@
 #include <filesystem>
 #include <limits>
 #include <utility>
+
+#include "engine/base/FileRead.h"
 
 namespace engine {
 
@@ -29,6 +33,8 @@ constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
 constexpr int kMaxDepth = 64;
 // How many PATH.corrupt.N names to try before giving up on keeping a bad file aside.
 constexpr int kMaxCorruptCopies = 1000;
+// How many symbolic links are followed from the path before it is taken for a loop.
+constexpr int kMaxLinks = 40;
 
 std::string errnoText(int err) { return std::strerror(err); }
 
@@ -77,57 +83,61 @@ std::string moveAside(const std::string& from, std::string& error) {
   return {};
 }
 
-// Reads a whole regular file. Returns false with `error` set when it cannot; `missing` tells
-// that there is simply no file (a first launch).
-bool readFile(const std::string& path, std::string& text, std::string& error, bool& missing) {
-  missing = false;
-  // Non-blocking, so that a pipe or device put where the file belongs cannot hang the game.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    const int err = errno;
-    if (err == ENOENT || err == ENOTDIR) {
-      missing = true;
-    } else {
-      error = "cannot be read (" + errnoText(err) + ")";
+// Follows the symbolic links at the end of `path` to the name that is really read and written,
+// so that a save renames its new file into the target's own folder and the link stays a link.
+// Returns an empty string (with `error` set) for a chain too long to be anything but a loop.
+std::string followLinks(const std::string& path, std::string& error) {
+  fs::path p(path);
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p.string();
+    std::string target(4096, '\0');
+    const ssize_t n = ::readlink(p.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<size_t>(n) >= target.size()) {
+      error = "is a symbolic link that cannot be read (" + errnoText(n < 0 ? errno : ENAMETOOLONG) +
+              ")";
+      return {};
     }
-    return false;
+    target.resize(static_cast<size_t>(n));
+    const fs::path t(target);
+    p = t.is_absolute() ? t : p.parent_path() / t;
   }
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    error = "cannot be read (" + errnoText(errno) + ")";
-    ::close(fd);
-    return false;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    error = S_ISDIR(st.st_mode) ? "is a directory, not a file" : "is not a regular file";
-    ::close(fd);
-    return false;
-  }
-  if (st.st_size > kMaxFileSize) {
-    error = "is too large to be a settings file (" + std::to_string(st.st_size) + " bytes)";
-    ::close(fd);
-    return false;
-  }
-  text.clear();
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = "cannot be read (" + errnoText(errno) + ")";
-      ::close(fd);
-      return false;
+  error = "is a chain of more than " + std::to_string(kMaxLinks) + " symbolic links";
+  return {};
+}
+
+// Each store saves through a temporary of its own, PATH.tmp.PID.N, so that two games on one
+// store never write into, unlink or rename each other's half-written file.
+std::string temporaryName(const std::string& target) {
+  static std::atomic<unsigned> stores{0};
+  return target + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(stores++);
+}
+
+// Removes the temporaries that writers killed in the middle of a save left beside `target`: those
+// whose process is gone. Another live writer's temporary is left alone.
+void removeStaleTemporaries(const std::string& target) {
+  const fs::path t(target);
+  const fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
+  const std::string prefix = t.filename().string() + ".tmp.";
+  std::error_code ec;
+  fs::directory_iterator it(dir, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string::npos || dot == 0) continue;
+    long pid = 0;
+    const auto [end1, bad] = std::from_chars(rest.data(), rest.data() + dot, pid);
+    if (bad != std::errc() || end1 != rest.data() + dot || pid <= 0) continue;
+    if (rest.find_first_not_of("0123456789", dot + 1) != std::string::npos) continue;
+    if (static_cast<pid_t>(pid) == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+      struct stat st;
+      if (::lstat(it->path().c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(it->path().c_str());
     }
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > static_cast<size_t>(kMaxFileSize)) {
-      error = "is too large to be a settings file";
-      ::close(fd);
-      return false;
-    }
   }
-  ::close(fd);
-  return true;
 }
 
 bool writeAll(int fd, const std::string& text) {
@@ -161,7 +171,7 @@ SettingsStore::SettingsStore(std::string filePath, Log* log)
 }
 
 SettingsStore::~SettingsStore() {
-  if (!dirty_) return;
+  if (!dirty_ || inMemory_) return;
   try {
     std::string error;
     if (!writeFile(error) && log_) {
@@ -184,13 +194,29 @@ std::string SettingsStore::defaultPath() {
 }
 
 void SettingsStore::load() {
-  if (path_.empty()) return;  // kept in memory only
-  std::string text, error;
-  bool missing = false;
-  if (!readFile(path_, text, error, missing)) {
-    if (!missing) warn(error);
+  if (path_.empty()) return;  // kept in memory only, as asked: no file, no line
+  std::string error;
+  target_ = followLinks(path_, error);
+  if (target_.empty()) {
+    keepInMemory(error);
     return;
   }
+  tmp_ = temporaryName(target_);
+  const FileRead file = readRegularFile(target_, kMaxFileSize);
+  switch (file.status) {
+    case FileReadStatus::Ok:
+      break;
+    case FileReadStatus::Missing:
+      removeStaleTemporaries(target_);
+      return;  // a first launch
+    default:
+      // Something else stands at the path (a device, a FIFO, a directory), or the file could not
+      // be read this time (out of descriptors, an I/O error): none of it is ours to replace.
+      keepInMemory(file.error);
+      return;
+  }
+  removeStaleTemporaries(target_);
+  const std::string& text = file.text;
   bool tooDeep = false;
   json parsed;
   try {
@@ -213,9 +239,19 @@ void SettingsStore::load() {
   values_ = std::move(parsed);
 }
 
+void SettingsStore::keepInMemory(const std::string& problem) {
+  inMemory_ = true;
+  if (log_) {
+    log_->writef(
+        "settings: \"%s\" %s; it is left as it is, and this run's settings are kept in memory "
+        "only",
+        path_.c_str(), problem.c_str());
+  }
+}
+
 void SettingsStore::warn(const std::string& problem) {
   std::string error;
-  const std::string aside = moveAside(path_, error);
+  const std::string aside = moveAside(target_, error);
   if (!log_) return;
   if (!aside.empty()) {
     log_->writef("settings: \"%s\" %s; starting from the defaults, the old file is kept as \"%s\"",
@@ -273,6 +309,9 @@ bool SettingsStore::flush() {
   if (observer_) observer_->onFlush();
   // Nothing written since the last successful save: the file already holds all of it.
   if (!dirty_) return true;
+  // What stands at the path is not ours to replace (the one line saying so was written when
+  // the store was made).
+  if (inMemory_) return false;
   std::string error;
   if (!writeFile(error)) {
     if (log_) log_->writef("settings: could not save \"%s\": %s", path_.c_str(), error.c_str());
@@ -284,7 +323,7 @@ bool SettingsStore::flush() {
 
 bool SettingsStore::writeFile(std::string& error) const {
   if (path_.empty()) return true;  // kept in memory only
-  const fs::path target(path_);
+  const fs::path target(target_);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (target.has_parent_path()) {
     std::error_code ec;
@@ -299,9 +338,9 @@ bool SettingsStore::writeFile(std::string& error) const {
   // written as JSON as it is: its bad bytes are replaced rather than failing the whole save.
   const std::string text = values_.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-  // A PATH.tmp left by a crash during an earlier save is stale: start it afresh, and never write
-  // through whatever might be there.
-  const std::string tmp = path_ + ".tmp";
+  // The temporary is this store's own; one left by an earlier save of this process that was cut
+  // short is stale. Never write through whatever might be there.
+  const std::string& tmp = tmp_;
   const int unlinkErr = ::unlink(tmp.c_str()) == 0 ? 0 : errno;
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) {
@@ -332,7 +371,7 @@ bool SettingsStore::writeFile(std::string& error) const {
     return fail("cannot sync", err);
   }
   if (::close(fd) != 0) return fail("cannot close", errno);
-  if (std::rename(tmp.c_str(), path_.c_str()) != 0) {
+  if (std::rename(tmp.c_str(), target_.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmp.c_str());
     error = "cannot rename \"" + tmp + "\" to it (" + errnoText(err) + ")";

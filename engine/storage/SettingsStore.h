@@ -12,9 +12,16 @@
 //
 // The file is read once, when the store is made. Writes stay in memory until flush(), which
 // replaces the file atomically (a crash leaves either the old file or the new one, never half of
-// one). A file that cannot be read or is not a JSON object never stops the game: the store starts
-// from the defaults, logs one warning naming the file, and moves the bad file aside so that what
-// it held is not overwritten by the next flush.
+// one). A file that cannot be read or is not a JSON object never stops the game, and never costs
+// what was saved before:
+//  - a regular file, read whole, that is not a JSON object is damaged: the store starts from the
+//    defaults, logs one warning naming the file, and moves it aside (PATH.corrupt) so that what
+//    it held is not overwritten by the next flush;
+//  - anything else at the path (a directory, FIFO, socket or device), a file larger than any
+//    settings file, or a file whose open or read fails (out of descriptors, an I/O error) is left
+//    exactly as it is: one line says so, and the store keeps this run's settings in memory and
+//    saves nothing;
+//  - a symbolic link is followed: the file it names is read, and saved in the target's own folder.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -64,9 +71,12 @@ class SettingsStore {
   void setBool(const std::string& key, bool v);
   void setFloat(const std::string& key, float v);
 
-  // Writes the whole store to the file: PATH.tmp in the same directory, synced, renamed over
-  // PATH, then the directory synced; missing parent directories are created. Returns false and
-  // logs one line if the file could not be written; PATH.tmp never remains. When nothing has
+  // Writes the whole store to the file: this store's own temporary PATH.tmp.PID.N in the same
+  // directory, synced, renamed over PATH, then the directory synced; missing parent directories
+  // are created. Two stores on one path (two games at once) each write whole files, so the file
+  // is always one complete save. Returns false and logs one line if the file could not be
+  // written; the temporary never remains. Returns false and says nothing more when the store
+  // keeps its settings in memory only (see above). When nothing has
   // changed since the last successful flush (no key written, or each written with the value it
   // already held) the file is left alone and the flush succeeds; the observer still hears of it.
   bool flush();
@@ -77,12 +87,17 @@ class SettingsStore {
  private:
   void load();
   void warn(const std::string& problem);
+  void keepInMemory(const std::string& problem);
   const nlohmann::json* find(const std::string& key) const;
   bool writeFile(std::string& error) const;
   // Stores the value and marks the store changed unless the key already held exactly it.
   void assign(const std::string& key, nlohmann::json value);
 
   std::string path_;
+  // The file really read and written: the path with the symbolic links at its end followed.
+  std::string target_;
+  // This store's own temporary beside the target.
+  std::string tmp_;
   Log* log_;
   Observer* observer_ = nullptr;
   // The whole object read from the file plus the writes since. Values of other JSON types
@@ -90,6 +105,9 @@ class SettingsStore {
   // kept, and saved again unchanged on the next flush.
   nlohmann::json values_ = nlohmann::json::object();
   bool dirty_ = false;
+  // Set when the path holds something that is not ours to replace, or could not be read: the
+  // store then works for the run but saves nothing.
+  bool inMemory_ = false;
 };
 
 }  // namespace engine

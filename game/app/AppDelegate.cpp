@@ -50,6 +50,18 @@ void AppDelegate::GetBannerHeight(Node* layer) {
   // The host writes the banner scale before the first scene; without it the scene would be
   // squashed to nothing, so an absent value counts as full height.
   viewScaleY = store.hasKey("scaleRate") ? store.getFloat("scaleRate") : 1.0f;
+  // A scale far outside what any banner needs (0 draws the scene flat and black and leaves no
+  // button to touch) is taken as absent; the line says so once for each such value.
+  if (!(viewScaleY >= kMinBannerScale && viewScaleY <= kMaxBannerScale)) {
+    static float reported = 1.0f;
+    if (!(reported == viewScaleY)) {
+      reported = viewScaleY;
+      log().writef("settings: \"scaleRate\" %g is outside %g to %g; using 1",
+                   static_cast<double>(viewScaleY), static_cast<double>(kMinBannerScale),
+                   static_cast<double>(kMaxBannerScale));
+    }
+    viewScaleY = 1.0f;
+  }
   if (store.getBool("banner_pos_top")) {
     layer->setAnchorPoint({0.5f, 0.0f});
   } else {

@@ -23,4 +23,7 @@ class AppDelegate : public engine::Application {
   // Squashes a scene's root layer vertically by the host's banner scale, towards the edge away
   // from the banner, and logs what it did.
   static void GetBannerHeight(engine::Node* layer);
+  // The banner scales the host may ask for; anything outside counts as no scale given (1).
+  static constexpr float kMinBannerScale = 0.1f;
+  static constexpr float kMaxBannerScale = 10.0f;
 };

@@ -2,8 +2,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "engine/base/FileRead.h"
 
 namespace desktop {
 
@@ -31,14 +32,16 @@ bool isFile(const std::string& path) {
 }  // namespace
 
 void FontTable::loadFile(const std::string& path, const Report& report) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (report) report(path + ": cannot read the font table; using " + kBuiltInFallbackFont);
+  // The table names a handful of fonts; a longer file is not one.
+  const engine::FileRead file = engine::readRegularFile(path, 1u << 20);
+  if (!file.ok()) {
+    if (report)
+      report(path + ": cannot read the font table" +
+             (file.status == engine::FileReadStatus::Missing ? "" : " (it " + file.error + ")") +
+             "; using " + kBuiltInFallbackFont);
     return;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  loadText(buf.str(), path, std::filesystem::path(path).parent_path().string(), report);
+  loadText(file.text, path, std::filesystem::path(path).parent_path().string(), report);
 }
 
 void FontTable::loadText(const std::string& text, const std::string& sourceName,

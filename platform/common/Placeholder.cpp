@@ -68,6 +68,7 @@ bool isBackgroundName(const std::string& name) {
 struct Palette {
   Rgba main, light, dark, outline;
   float hue;
+  bool deep;  // a deep family ("deep-purple"): boards and skies dark enough for pale text
   std::uint32_t hash;
   int frame;  // the number at the end of the name (a frame of an animation), or 0
 };
@@ -80,10 +81,19 @@ int frameNumber(const std::string& name) {
   return 0;
 }
 
+bool isDeepFamily(const std::string& family) { return family.rfind("deep-", 0) == 0; }
+
 // The colours of a family, with the variations seeded by the picture's own stem.
 Palette paletteOf(const std::string& name, const std::string& family) {
   const FamilyColours f = familyColours(family);
-  return {f.main, f.light, f.dark, f.outline, f.hue, nameHash(stem(name)), frameNumber(name)};
+  return {f.main,
+          f.light,
+          f.dark,
+          f.outline,
+          f.hue,
+          isDeepFamily(family),
+          nameHash(stem(name)),
+          frameNumber(name)};
 }
 
 // Words that say which side a creature faces or what it is doing, not which creature it is.
@@ -142,11 +152,21 @@ void paintBackground(Canvas& c, const Palette& p, bool front) {
     c.fillEllipse(w * 0.5f, h * 1.1f, w * 0.9f, h * 0.3f, ground);
     return;
   }
-  c.fillVerticalGradient(fromHsl(p.hue, 0.55f, 0.86f), fromHsl(p.hue + 40, 0.5f, 0.7f));
+  // A deep sky (dusk) carries pale words; the usual one is a light day.
+  if (p.deep) {
+    c.fillVerticalGradient(fromHsl(p.hue, 0.5f, 0.2f), fromHsl(p.hue + 25, 0.45f, 0.3f));
+  } else {
+    c.fillVerticalGradient(fromHsl(p.hue, 0.55f, 0.86f), fromHsl(p.hue + 40, 0.5f, 0.7f));
+  }
+  const std::uint8_t glow = p.deep ? 30 : 110;
+  // Soft light in the sky. A disc that crosses a side comes back in from the other, so copies of
+  // the picture laid side by side (a landscape that scrolls) join without an edge.
   for (int i = 0; i < 4; ++i) {
     const float r = std::min(w, h) * (0.12f + 0.14f * unit(p.hash, i));
-    c.fillSoftDisc(w * unit(p.hash, i + 10), h * 0.55f * unit(p.hash, i + 20), r,
-                   withAlpha(kWhite, 110));
+    const float x = w * unit(p.hash, i + 10), y = h * 0.55f * unit(p.hash, i + 20);
+    c.fillSoftDisc(x, y, r, withAlpha(kWhite, glow));
+    if (x - r < 0) c.fillSoftDisc(x + w, y, r, withAlpha(kWhite, glow));
+    if (x + r > w) c.fillSoftDisc(x - w, y, r, withAlpha(kWhite, glow));
   }
   c.fillEllipse(w * 0.5f, h * 1.08f, w * 0.85f, h * 0.3f,
                 withAlpha(fromHsl(p.hue + 100, 0.45f, 0.62f), 170));
@@ -190,12 +210,15 @@ void paintOwl(Canvas& c, const Palette& p) {
   c.fillPolygon({{w * 0.45f, h * 0.47f}, {w * 0.55f, h * 0.47f}, {w * 0.5f, h * 0.56f}}, kBeak);
 }
 
-void paintPrincess(Canvas& c, const Palette& p) {
+// `faceDrop`: how much lower (a share of the height) her face sits, so that her eyes fall inside
+// the blink picture that the popups lay over her.
+void paintPrincess(Canvas& c, const Palette& p, float faceDrop) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h), t = std::max(1.0f, m * 0.02f);
   // A tall figure with her face near the top of the picture (her eyes a tenth of the way down,
   // where the blinking eyelids are laid over her), a small tiara on her hair.
-  const float hr = std::min(w * 0.16f, h * 0.085f), hx = w * 0.5f, hy = h * 0.105f + hr * 0.05f;
+  const float hr = std::min(w * 0.16f, h * 0.085f), hx = w * 0.5f;
+  const float hy = h * (0.105f + faceDrop) + hr * 0.05f;
   const float neck = hy + hr * 1.05f;
   const Rgba hair{150, 90, 50, 255};
   // Hair behind, dress, sleeves and arms, head, tiara, face.
@@ -292,10 +315,20 @@ void paintEgg(Canvas& c, const Palette& p) {
 void paintEyes(Canvas& c, const std::string& lowered) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float r = std::min(h * 0.42f, w * 0.2f);
-  // The princess's blink pictures are shown only while she blinks: shut lids on a patch of her
-  // skin wide enough to hide the open eyes of the figure beneath.
+  // The princess's blink pictures are shown only while she blinks: shut lids on her skin over the
+  // open eyes of the figure beneath. The popups lay theirs to the right of her eyes: there each
+  // lid is a disc of skin just larger than her eye, where her eye falls, so nothing sticks out
+  // past her face; on the title a patch as wide as the picture stays inside her face.
   const bool princess = contains(lowered, "princess");
   const bool closed = contains(lowered, "close") || princess;
+  if (princess && contains(lowered, "popup")) {
+    const float lid = h * 0.46f;
+    for (const float x : {w * 0.155f, w * 0.555f}) {
+      c.fillCircle(x, h * 0.53f, lid, kSkin);
+      eye(c, x, h * 0.56f, lid * 0.8f, true);
+    }
+    return;
+  }
   if (closed && princess) c.fillRoundRect(0, 0, w, h, h * 0.2f, kSkin);
   eye(c, w * 0.28f, h * 0.5f, r, closed);
   eye(c, w * 0.72f, h * 0.5f, r, closed);
@@ -504,8 +537,12 @@ void paintCard(Canvas& c, const Palette& p, bool decorated) {
   const float m = std::min(w, h);
   const float r = m * 0.18f, t = std::max(1.0f, m * 0.035f);
   c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, r, p.dark);
-  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, fromHsl(p.hue, 0.5f, 0.86f),
-                          fromHsl(p.hue, 0.5f, 0.72f));
+  if (p.deep) {
+    c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, shade(p.light, 0.1f), p.main);
+  } else {
+    c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, fromHsl(p.hue, 0.5f, 0.86f),
+                            fromHsl(p.hue, 0.5f, 0.72f));
+  }
   if (!decorated) return;
   c.fillCircle(w * 0.5f, h * 0.45f, m * 0.18f, withAlpha(p.main, 150));
   c.fillCircle(w * 0.5f, h * 0.45f, m * 0.09f, withAlpha(kWhite, 150));
@@ -523,7 +560,8 @@ void paintPanel(Canvas& c, const Palette& p, bool titled) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h), r = m * 0.1f, t = std::max(2.0f, m * 0.025f);
   c.fillRoundRect(0.5f, 0.5f, w - 1, h - 1, r, p.outline);
-  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, shade(p.light, 0.5f), p.light);
+  c.fillRoundRectGradient(t, t, w - 2 * t, h - 2 * t, r - t, shade(p.light, p.deep ? 0.05f : 0.5f),
+                          p.light);
   if (!titled) return;
   // A band for the title along the top.
   c.fillRoundRect(t * 2, t * 2, w - 4 * t, h * 0.26f, r * 0.8f, p.main);
@@ -568,6 +606,48 @@ void paintFrame(Canvas& c, const Palette& p) {
   }
 }
 
+// A wooden plank along the bottom of the picture, a fifth of its height, with its grain and a
+// knot or two; everything above it stays clear, so what stands behind the shelf still shows.
+void paintPlank(Canvas& c, const Palette& p) {
+  const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
+  const float ph = std::max(8.0f, h * 0.2f), top = h - ph, r = std::min(ph * 0.25f, 8.0f);
+  const float edge = std::max(1.5f, ph * 0.06f);
+  c.fillRoundRect(0, top, w, ph, r, p.outline);
+  c.fillRoundRectGradient(edge, top + edge, w - 2 * edge, ph - 2 * edge, r * 0.7f,
+                          shade(p.main, 0.12f), shade(p.main, -0.08f));
+  // The lit top face of the board.
+  c.fillRoundRect(edge, top + edge, w - 2 * edge, ph * 0.22f, r * 0.5f, shade(p.main, 0.3f));
+  // Grain: long gently waving lines, each with its own phase.
+  const Rgba grain = withAlpha(shade(p.main, -0.35f), 200);
+  const int lines = 3;
+  for (int i = 0; i < lines; ++i) {
+    const float y0 = top + ph * (0.4f + 0.17f * static_cast<float>(i));
+    const float phase = 6.2831853f * unit(p.hash, 40 + i);
+    const float amp = ph * 0.05f;
+    const int steps = std::max(8, static_cast<int>(w / 24));
+    Point prev{edge * 2, y0 + amp * std::sin(phase)};
+    for (int s = 1; s <= steps; ++s) {
+      const float x = edge * 2 + (w - 4 * edge) * static_cast<float>(s) / static_cast<float>(steps);
+      const Point next{x, y0 + amp * std::sin(phase + x / (w * 0.09f))};
+      c.strokeLine(prev, next, std::max(1.0f, ph * 0.035f), grain);
+      prev = next;
+    }
+  }
+  // Knots, away from the ends.
+  for (int i = 0; i < 2; ++i) {
+    const float kx = w * (0.2f + 0.6f * unit(p.hash, 50 + i)), ky = top + ph * 0.62f;
+    c.fillEllipse(kx, ky, ph * 0.16f, ph * 0.09f, shade(p.main, -0.4f));
+    c.fillEllipse(kx, ky, ph * 0.08f, ph * 0.04f, shade(p.main, -0.15f));
+  }
+  // The board's joints: a board that long is made of planks.
+  const int planks = std::max(1, static_cast<int>(w / (ph * 7)));
+  for (int i = 1; i < planks; ++i) {
+    const float x = w * static_cast<float>(i) / static_cast<float>(planks);
+    c.strokeLine({x, top + edge * 1.5f}, {x, h - edge * 1.5f}, std::max(1.0f, edge * 0.8f),
+                 withAlpha(p.outline, 180));
+  }
+}
+
 void paintRing(Canvas& c, const Palette& p) {
   const float w = static_cast<float>(c.width()), h = static_cast<float>(c.height());
   const float m = std::min(w, h), r = m * 0.4f, t = std::max(2.0f, m * 0.08f);
@@ -594,7 +674,8 @@ void paintLook(Canvas& c, const std::string& name, const PlaceholderLook& look, 
       paintOwl(c, p);
       break;
     case PlaceholderKind::Princess:
-      paintPrincess(c, p);
+      // The popups' princess has her face a little lower, where their blink picture sits.
+      paintPrincess(c, p, hasWord(ws, "popup") ? 0.012f : 0.0f);
       break;
     case PlaceholderKind::Spider:
       paintSpider(c, p);
@@ -664,6 +745,9 @@ void paintLook(Canvas& c, const std::string& name, const PlaceholderLook& look, 
     case PlaceholderKind::Frame:
       paintFrame(c, p);
       break;
+    case PlaceholderKind::Plank:
+      paintPlank(c, p);
+      break;
     case PlaceholderKind::Fill:
       break;  // the icon, stretched, is the picture
   }
@@ -731,6 +815,8 @@ const char* kindName(PlaceholderKind kind) {
       return "frame";
     case PlaceholderKind::Fill:
       return "fill";
+    case PlaceholderKind::Plank:
+      return "plank";
   }
   return "card";
 }
@@ -741,7 +827,7 @@ bool kindFromName(std::string_view word, PlaceholderKind& out) {
     out = PlaceholderKind::Object;
     return true;
   }
-  for (int k = 0; k <= static_cast<int>(PlaceholderKind::Fill); ++k) {
+  for (int k = 0; k <= static_cast<int>(PlaceholderKind::Plank); ++k) {
     const auto kind = static_cast<PlaceholderKind>(k);
     if (word == kindName(kind)) {
       out = kind;
@@ -779,6 +865,12 @@ FamilyColours familyColours(const std::string& family) {
       {"gold", 44, 0.85f, 0.55f},
   };
   const std::string f = lower(family);
+  // "deep-WORD": the family WORD, dark, for boards and skies that carry pale words.
+  if (isDeepFamily(f)) {
+    const FamilyColours base = familyColours(f.substr(5));
+    const Rgba main = shade(base.main, -0.55f);
+    return {main, shade(main, 0.1f), shade(main, -0.35f), shade(main, -0.65f), base.hue};
+  }
   for (const Named& n : kNamed) {
     if (f == n.word) {
       const Rgba main = fromHsl(n.hue, n.saturation, n.lightness);
@@ -884,11 +976,12 @@ PlaceholderLook lookOf(const std::string& name, int width, int height, const Pla
     look.family = defaultFamily(name, look.kind == PlaceholderKind::Background);
   }
   if (row) look.caption = row->caption;
+  if (row && row->hasKind) look.share = std::clamp(row->share, 0.5f, 1.0f);
   look.icon = icon;
   return look;
 }
 
-Box iconBox(const PlaceholderLook& look, int width, int height) {
+static Box iconBoxWhole(const PlaceholderLook& look, int width, int height) {
   if (!look.icon) return {};
   const float w = static_cast<float>(width), h = static_cast<float>(height), m = std::min(w, h);
   const bool words = !look.caption.empty();
@@ -928,7 +1021,7 @@ Box iconBox(const PlaceholderLook& look, int width, int height) {
   return {(w - side) / 2, top, side, side};
 }
 
-Box captionBox(const PlaceholderLook& look, int width, int height) {
+static Box captionBoxWhole(const PlaceholderLook& look, int width, int height) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const bool icon = look.icon != nullptr;
   switch (look.kind) {
@@ -965,8 +1058,51 @@ Box captionBox(const PlaceholderLook& look, int width, int height) {
   }
 }
 
+// A look drawn smaller than its picture: the part it is drawn in, and that look drawn whole.
+struct Inset {
+  int x, y, w, h;
+  PlaceholderLook whole;
+};
+static Inset insetOf(const PlaceholderLook& look, int width, int height) {
+  const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * look.share)));
+  const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * look.share)));
+  PlaceholderLook whole = look;
+  whole.share = 1;
+  return {(width - w) / 2, (height - h) / 2, w, h, whole};
+}
+
+static Box moved(Box b, const Inset& in) {
+  if (b.w > 0 || b.h > 0) {
+    b.x += static_cast<float>(in.x);
+    b.y += static_cast<float>(in.y);
+  }
+  return b;
+}
+
+Box iconBox(const PlaceholderLook& look, int width, int height) {
+  if (look.share >= 1) return iconBoxWhole(look, width, height);
+  const Inset in = insetOf(look, width, height);
+  return moved(iconBoxWhole(in.whole, in.w, in.h), in);
+}
+
+Box captionBox(const PlaceholderLook& look, int width, int height) {
+  if (look.share >= 1) return captionBoxWhole(look, width, height);
+  const Inset in = insetOf(look, width, height);
+  return moved(captionBoxWhole(in.whole, in.w, in.h), in);
+}
+
 Canvas paintPlaceholder(const std::string& name, int width, int height,
                         const PlaceholderLook& look) {
+  if (look.share < 1) {
+    const Inset in = insetOf(look, std::max(1, width), std::max(1, height));
+    const Canvas inner = paintPlaceholder(name, in.w, in.h, in.whole);
+    Canvas c(std::max(1, width), std::max(1, height));
+    for (int y = 0; y < in.h; ++y) {
+      std::copy_n(inner.data() + static_cast<std::size_t>(y) * 4 * in.w, 4 * in.w,
+                  c.data() + (static_cast<std::size_t>(y + in.y) * c.width() + in.x) * 4);
+    }
+    return c;
+  }
   Canvas c(width, height);
   const Palette p = paletteOf(name, look.family);
   paintLook(c, name, look, p);

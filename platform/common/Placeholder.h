@@ -48,6 +48,7 @@ enum class PlaceholderKind {
   Scenery,  // a band of a landscape that joins the bands above and below without a seam
   Frame,    // the rim of a popup laid over its board, clear inside
   Fill,     // the icon stretched over the whole picture (a wallpaper, a rug, a garland)
+  Plank,    // a wooden plank with grain along the bottom of the picture, clear above (a shelf)
 };
 
 const char* kindName(PlaceholderKind kind);
@@ -83,6 +84,7 @@ struct PlaceholderLook {
   std::string family;                // the colour family (never empty)
   std::vector<std::string> caption;  // lines of words to print; empty: none
   const Icon* icon = nullptr;        // the sign to draw; null: none (or the guessed one)
+  float share = 1;                   // drawn at this share of the picture's size, centred
 };
 
 // The look of a picture from its table row (null: none) and its name and size.

@@ -1,17 +1,18 @@
 #include "platform/common/PlaceholderLooks.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/base/FileRead.h"
 
 namespace desktop {
 
 namespace {
+// The placeholder table and an icon are a few kilobytes of text.
+constexpr std::size_t kTableMaxBytes = 1u << 20;
+
+// Only a regular file, opened without blocking and read up to the cap.
 bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  out = buf.str();
+  engine::FileRead file = engine::readRegularFile(path, kTableMaxBytes);
+  if (!file.ok()) return false;
+  out = std::move(file.text);
   return true;
 }
 }  // namespace

@@ -98,7 +98,21 @@ std::string parseRow(const std::vector<std::string_view>& cols, PlaceholderRow& 
   row.pattern = std::string(pattern);
 
   if (kind != "-") {
-    if (!kindFromName(kind, row.kind)) return "unknown kind \"" + std::string(kind) + "\"";
+    std::string_view word = kind;
+    if (const auto at = kind.find('@'); at != std::string_view::npos) {
+      word = kind.substr(0, at);
+      const std::string_view digits = kind.substr(at + 1);
+      int percent = 0;
+      bool ok = !digits.empty() && digits.size() <= 3;
+      for (const char ch : digits) {
+        ok = ok && ch >= '0' && ch <= '9';
+        if (ok) percent = percent * 10 + (ch - '0');
+      }
+      if (!ok || percent < 50 || percent > 100)
+        return "the size after @ in \"" + std::string(kind) + "\" is not 50 to 100";
+      row.share = static_cast<float>(percent) / 100.0f;
+    }
+    if (!kindFromName(word, row.kind)) return "unknown kind \"" + std::string(kind) + "\"";
     row.hasKind = true;
   }
   if (family != "-") {

@@ -4,9 +4,11 @@
 //   pattern  kind  family  caption  icon
 //
 // `pattern` is a picture name in which `*` matches any run of characters; `kind` the shape drawn
-// (or `-`: guessed from the name); `family` a colour name or a family word (or `-`: the family
-// comes from the name); `caption` words drawn on the picture, `|` between lines (or `-`); `icon`
-// the name of assets/icons/NAME.icon (or `-`). `#` starts a comment line.
+// (or `-`: guessed from the name), optionally `@NN` after it (50 to 100): drawn at NN per cent of
+// the picture's size, centred, the rest clear (a button that must keep clear of its neighbours
+// while its touch area stays the picture's); `family` a colour name or a family word (or `-`: the
+// family comes from the name); `caption` words drawn on the picture, `|` between lines (or `-`);
+// `icon` the name of assets/icons/NAME.icon (or `-`). `#` starts a comment line.
 //
 // The parser is a pure function of the text: bad rows are skipped, each with one message
 // "FILE:LINE: what is wrong", and it never fails as a whole.
@@ -25,6 +27,7 @@ struct PlaceholderRow {
   std::string pattern;
   bool hasKind = false;  // false: the kind is guessed from the name
   PlaceholderKind kind = PlaceholderKind::Card;
+  float share = 1;                   // "KIND@NN": drawn at NN % of the picture, centred
   std::string family;                // empty: from the picture's name
   std::vector<std::string> caption;  // lines; empty: none
   std::string icon;                  // empty: none

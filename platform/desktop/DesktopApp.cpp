@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -35,6 +36,7 @@
 #include "platform/desktop/SdlAudio.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/SkeletonViewer.h"
+#include "platform/desktop/Snap.h"
 #include "platform/headless/ArgReader.h"
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"
@@ -45,11 +47,13 @@ namespace desktop {
 const char* const kDesktopUsage =
     "usage: featherkin [--mute] [--settings FILE] [--banner-top] [--banner-scale F]\n"
     "                  [--fullscreen] [--seed N] [--script FILE] [--log] [--names]\n"
-    "                  [--skeleton NAME] [--record FILE] [--gles]\n"
+    "                  [--skeleton NAME] [--record FILE] [--returning] [--gles]\n"
     "Plays the game in a window. Mouse or touch screen to touch, Escape or Backspace for the\n"
     "back key, F11 or Alt+Enter for full screen. --script plays a headless-player script in the\n"
-    "window and exits at its end; --log copies the engine log to standard error; --names prints\n"
-    "each placeholder picture's name on it.\n"
+    "window and exits at its end, with the arguments of the script's \"#! \" lines before those\n"
+    "given here, and (without --settings) a fresh settings store as featherkin-sim uses;\n"
+    "--returning runs as a later launch. --log copies the engine log to standard error (without\n"
+    "it only problems are printed); --names prints each placeholder picture's name on it.\n"
     "--skeleton NAME shows the skeleton NAME (NAME.json with NAME.atlas) playing its animation.\n"
     "--record FILE writes what is done in the window (touches, the back key, the window hidden\n"
     "and shown again) as a featherkin-sim script that replays into the same trace.\n"
@@ -71,6 +75,8 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
       out.showLog = true;
     } else if (a == "--gles") {
       out.gles = true;
+    } else if (a == "--returning") {
+      out.returning = true;
     } else if (a == "--names") {
       out.nameTags = true;
     } else if (a == "--settings") {
@@ -96,6 +102,49 @@ bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
   return ok;
 }
 
+std::vector<std::string> scriptArguments(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("#! ", 0) != 0) continue;
+    std::istringstream in(line.substr(3));
+    std::string w;
+    while (in >> w) words.push_back(w);
+  }
+  return words;
+}
+
+bool parseDesktopCommandLine(const std::vector<std::string>& args, DesktopOptions& out,
+                             std::string& error) {
+  DesktopOptions first = out;
+  if (!parseDesktopArgs(args, first, error)) return false;
+  if (first.scriptFile.empty()) {
+    out = first;
+    return true;
+  }
+  std::ifstream in(first.scriptFile, std::ios::binary);
+  if (!in) {
+    out = first;  // the run says it cannot read the script
+    return true;
+  }
+  std::stringstream buf;
+  buf << in.rdbuf();
+  std::vector<std::string> all = scriptArguments(buf.str());
+  if (all.empty()) {
+    out = first;
+    return true;
+  }
+  // The script's arguments first, so that the command line's own win.
+  DesktopOptions fromScript = out;
+  if (!parseDesktopArgs(all, fromScript, error)) {
+    error = first.scriptFile + ": the \"#! \" line: " + (error.empty() ? "--help" : error);
+    return false;
+  }
+  all.insert(all.end(), args.begin(), args.end());
+  return parseDesktopArgs(all, out, error);
+}
+
 namespace {
 
 // When the process started, near enough: set while the program's statics are made, before main.
@@ -112,6 +161,22 @@ std::string milliseconds(double ms) {
 }
 
 void say(const std::string& line) { std::cerr << "featherkin: " << line << "\n" << std::flush; }
+
+// A directory of our own under the system's temporary directory, removed with what it holds.
+struct TemporaryDirectory {
+  std::string path;
+  bool make() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "featherkin-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return false;
+    path = pattern;
+    return true;
+  }
+  ~TemporaryDirectory() {
+    if (path.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
 
 // Everything SDL that the window needs, released in the right order.
 struct SdlSession {
@@ -191,10 +256,7 @@ bool saveWindowPicture(SDL_Renderer* renderer, const std::string& file, std::str
   bool ok =
       SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
   if (!ok) error = SDL_GetError();
-  if (ok && IMG_SavePNG(s, file.c_str()) != 0) {
-    error = IMG_GetError();
-    ok = false;
-  }
+  if (ok) ok = savePngFile(s, file, error);
   SDL_FreeSurface(s);
   return ok;
 }
@@ -478,12 +540,23 @@ int runDesktop(const DesktopOptions& options) {
   // Without a sound device nobody would hear the voice: captions straight away.
   hostOptions.speechProgram = heard ? findExecutable("espeak-ng") : "";
   hostOptions.clock = [&runtimePtr] { return runtimePtr ? runtimePtr->director().getTime() : 0.0; };
-  hostOptions.report = say;
+  // Normal play (what the host was asked to do) is shown with --log; a voice that fails always.
+  if (options.showLog) hostOptions.report = say;
+  hostOptions.problem = say;
   DesktopHost host(std::move(hostOptions));
   if (heard && !host.hasVoice()) say("espeak-ng is not installed: speech shows as captions");
 
-  const std::string settingsPath =
-      options.settingsPath.empty() ? engine::SettingsStore::defaultPath() : options.settingsPath;
+  // A script plays, as featherkin-sim does, on a fresh store unless it names one.
+  TemporaryDirectory scratch;
+  std::string settingsPath = options.settingsPath;
+  if (settingsPath.empty() && scripted) {
+    if (!scratch.make()) {
+      say("cannot make a temporary directory for the script's settings store");
+      return 1;
+    }
+    settingsPath = scratch.path + "/settings.json";
+  }
+  if (settingsPath.empty()) settingsPath = engine::SettingsStore::defaultPath();
   int exitCode = 0;
   {
     engine::Runtime runtime(std::move(audio), settingsPath, &host, options.seed);
@@ -491,6 +564,8 @@ int runDesktop(const DesktopOptions& options) {
     for (const std::string& line : runtime.log().lines()) say(line);
     if (options.showLog) runtime.log().addSink([](const std::string& line) { say("log " + line); });
     runtime.loadCatalog(assetDir);
+    // A later launch: the store already holds the first-launch mark.
+    if (options.returning) runtime.settings().setBool("isFirstTime", true);
     // As the phone's host does, the banner's scale and position go into the store first.
     runtime.settings().setFloat("scaleRate", options.bannerScale);
     runtime.settings().setBool("banner_pos_top", options.bannerTop);

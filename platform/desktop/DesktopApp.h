@@ -23,12 +23,20 @@ struct DesktopOptions {
   std::string skeleton;    // show this skeleton in the viewer instead of the game
   std::string recordFile;  // write what is done in the window as a headless-player script
   bool gles = false;       // draw with the OpenGL ES 2 renderer instead of SDL's
+  bool returning = false;  // run as a later launch (the store already holds the first-launch mark)
 };
 
 // False with a message on bad arguments (an empty message for --help).
 bool parseDesktopArgs(const std::vector<std::string>& args, DesktopOptions& out,
                       std::string& error);
 extern const char* const kDesktopUsage;
+
+// The words of a script's "#! " lines, in order.
+std::vector<std::string> scriptArguments(const std::string& text);
+// parseDesktopArgs over the command line; with --script FILE, the arguments of that script's
+// "#! " lines come first, so the command line's own override them.
+bool parseDesktopCommandLine(const std::vector<std::string>& args, DesktopOptions& out,
+                             std::string& error);
 
 // Runs the game until the window is closed, the game ends or the script is over. Returns the
 // process exit code: 0, 1 when the window or renderer cannot be made, 2 for a bad script.

@@ -133,10 +133,10 @@ void DesktopHost::callStaticVoid(const engine::HostMethod& method,
     stopSpeech();
   } else if (method.name == "showMore") {
     report("host showMore: a desktop has no more-apps page");
-    showCaption("More games would open here", 2.5, false);
+    showCaption(CaptionBoard::kMoreAppsText, CaptionBoard::kMoreAppsSeconds, false);
   } else if (method.name == "showInterstitial") {
     report("host showInterstitial: a desktop shows no ads");
-    showCaption("(an advertisement would show here)", 1.5, false);
+    showCaption(CaptionBoard::kInterstitialText, CaptionBoard::kInterstitialSeconds, false);
   }
 }
 
@@ -154,10 +154,9 @@ void DesktopHost::speak(const std::string& text) {
       spoken_ = text;
       return;
     }
-    report("host: cannot start " + options_.speechProgram + "; showing the text instead");
+    problem("host: cannot start " + options_.speechProgram + "; showing the text instead");
   }
-  // About as long as it would take to say it.
-  showCaption(text, std::max(3.0, 0.07 * static_cast<double>(text.size())), true);
+  showCaption(text, CaptionBoard::speechSeconds(text), true);
 }
 
 bool DesktopHost::speaking() {
@@ -166,11 +165,11 @@ bool DesktopHost::speaking() {
     if (!voiceFailed_) {
       std::string why = speech_.errorOutput();
       why = why.substr(0, why.find('\n'));
-      report("host: " + options_.speechProgram + " cannot speak" +
-             (why.empty() ? std::string() : " (" + why + ")") + "; speech shows as captions");
+      problem("host: " + options_.speechProgram + " cannot speak" +
+              (why.empty() ? std::string() : " (" + why + ")") + "; speech shows as captions");
     }
     voiceFailed_ = true;
-    showCaption(spoken_, std::max(3.0, 0.07 * static_cast<double>(spoken_.size())), true);
+    showCaption(spoken_, CaptionBoard::speechSeconds(spoken_), true);
   }
   spoken_.clear();
   return false;
@@ -179,18 +178,13 @@ bool DesktopHost::speaking() {
 void DesktopHost::stopSpeech() {
   spoken_.clear();
   speech_.stop();
-  if (captionIsSpeech_) caption_.clear();
+  captions_.stopSpeech();
 }
 
 void DesktopHost::showCaption(const std::string& text, double seconds, bool speech) {
-  caption_ = text;
-  captionIsSpeech_ = speech;
-  captionUntil_ = now() + seconds;
+  captions_.show(text, now(), seconds, speech);
 }
 
-std::string DesktopHost::caption() {
-  if (!caption_.empty() && now() >= captionUntil_) caption_.clear();
-  return caption_;
-}
+std::string DesktopHost::caption() { return captions_.current(now()); }
 
 }  // namespace desktop

@@ -7,6 +7,8 @@
 //   StopTextToSpeech  ends that child process (and takes the caption down);
 //   showMore          a desktop has no more-apps page: a short caption and a log line;
 //   showInterstitial  a desktop shows no ads: a short caption and a log line.
+// What the host does in normal play goes to `report` (the window passes it on with --log only);
+// a voice that cannot start or cannot speak goes to `problem`, which is always shown.
 #pragma once
 
 #include <sys/types.h>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "engine/host/HostCalls.h"
+#include "platform/common/CaptionBoard.h"
 
 namespace desktop {
 
@@ -63,8 +66,9 @@ class DesktopHost : public engine::HostCalls {
     std::string speechProgram;
     // Arguments before the text.
     std::vector<std::string> speechArguments{"-s", "150"};
-    Clock clock;    // seconds, for how long captions stay
-    Report report;  // log lines ("host showMore ...")
+    Clock clock;     // seconds, for how long captions stay
+    Report report;   // log lines ("host showMore ...")
+    Report problem;  // real problems, one line each ("host: espeak-ng cannot speak ...")
   };
 
   explicit DesktopHost(Options options);
@@ -89,14 +93,19 @@ class DesktopHost : public engine::HostCalls {
   void report(const std::string& line) const {
     if (options_.report) options_.report(line);
   }
+  void problem(const std::string& line) const {
+    if (options_.problem) {
+      options_.problem(line);
+    } else {
+      report(line);
+    }
+  }
 
   Options options_;
   ChildProcess speech_;
   std::string spoken_;  // the text the voice is saying
   bool voiceFailed_ = false;
-  std::string caption_;
-  double captionUntil_ = 0;
-  bool captionIsSpeech_ = false;
+  CaptionBoard captions_;
 };
 
 }  // namespace desktop

@@ -14,7 +14,9 @@
 #include <optional>
 #include <thread>
 
+#include "engine/base/FileRead.h"
 #include "platform/common/Canvas.h"
+#include "platform/common/PictureSize.h"
 #include "platform/common/Placeholder.h"
 
 namespace desktop {
@@ -74,9 +76,13 @@ bool PictureSource::isFromFile(const std::string& name) const {
 SDL_Surface* PictureSource::loadFile(const std::string& name) {
   if (name.empty() || name.find("..") != std::string::npos) return nullptr;
   const std::string path = pictureDir_ + "/" + name;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return nullptr;
-  SDL_Surface* raw = IMG_Load(path.c_str());
+  const PictureFile file = readPictureFile(path);
+  if (!file.usable) {
+    if (report_ && !file.refusal.empty()) report_(file.refusal);
+    return nullptr;
+  }
+  SDL_Surface* raw =
+      IMG_Load_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
   if (!raw) {
     if (report_)
       report_(path + ": cannot decode the picture (" + IMG_GetError() + "); drawing a placeholder");

@@ -18,6 +18,7 @@
 #include "platform/common/Canvas.h"
 #include "platform/common/LabelLayout.h"
 #include "platform/common/PictureQuad.h"
+#include "platform/common/PictureSize.h"
 
 namespace desktop {
 
@@ -514,7 +515,15 @@ bool SdlRenderer::drawFileRegion(const std::string& path, const engine::FilePict
   auto it = files_.find(path);
   if (it == files_.end()) {
     Texture t;
-    if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+    // Read as every picture is: never a FIFO, never one larger than a texture can be.
+    const PictureFile file = readPictureFile(path);
+    if (!file.refusal.empty()) std::fprintf(stderr, "featherkin: %s\n", file.refusal.c_str());
+    SDL_Surface* raw =
+        file.usable
+            ? IMG_Load_RW(
+                  SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1)
+            : nullptr;
+    if (raw) {
       SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
       SDL_FreeSurface(raw);
       // Colours saved multiplied by their alpha are divided back, for the usual blending.
@@ -623,8 +632,10 @@ void SdlRenderer::popClip() {
 
 void SdlRenderer::drawCaption(const std::string& text) {
   if (text.empty()) return;
-  // Laid out in design points and drawn through the same path as labels.
-  const float fontSize = 26, margin = 18, maxWidth = design_.width - 160;
+  // Laid out in design points and drawn through the same path as labels. It sits at the top,
+  // between the corner buttons, where no screen puts what a child must tap first (the Play
+  // buttons, the map's first levels and the popups' buttons are below); touches pass through it.
+  const float fontSize = 26, margin = 18, maxWidth = kCaptionWidth - 2 * margin;
   engine::DrawState state;
   const float scale = std::sqrt(kx_ * ky_);
   const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
@@ -635,7 +646,7 @@ void SdlRenderer::drawCaption(const std::string& text) {
   // The block is as wide as the wrap; measure the widest line to size the panel.
   const float bh = static_cast<float>(block->tex.height) / scale;
   const float panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
-  const float px = (design_.width - panelW) / 2, py = 40;
+  const float px = (design_.width - panelW) / 2, py = design_.height - kCaptionTop - panelH;
   const int pw = std::max(1, static_cast<int>(std::lround(panelW * kx_)));
   const int ph = std::max(1, static_cast<int>(std::lround(panelH * ky_)));
   if (const Texture* panel = panelTexture(pw, ph)) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/scene/Render.h"
+#include "platform/common/CaptionBoard.h"
 #include "platform/common/TextureBudget.h"
 #include "platform/desktop/Fonts.h"
 #include "platform/desktop/PictureSource.h"
@@ -84,7 +85,10 @@ class SdlRenderer : public engine::Renderer {
   void popClip() override;
 
   // A caption over everything (speech without a voice, the host's stand-ins): white text on a
-  // dark rounded panel near the bottom of the canvas. Call between beginFrame and endFrame.
+  // dark rounded panel at the top of the canvas, kCaptionWidth wide and kCaptionTop below the
+  // top edge, clear of the corner buttons. Call between beginFrame and endFrame.
+  static constexpr float kCaptionWidth = CaptionBoard::kPanelWidth,
+                         kCaptionTop = CaptionBoard::kPanelTop;
   void drawCaption(const std::string& text);
 
   // Keeps the canvas's shape on outputs of another shape (the window); off: stretched.

@@ -5,7 +5,9 @@
 #include <SDL_ttf.h>
 
 #include <cstring>
+#include <string>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Render.h"
 #include "platform/desktop/SdlRenderer.h"
@@ -79,9 +81,10 @@ void SoftwareFrame::setNameTags(bool on) {
 
 SDL_Surface* SoftwareFrame::surface() const { return impl_->target.p; }
 
-void SoftwareFrame::render(engine::Director& director) {
+void SoftwareFrame::render(engine::Director& director, const std::string& caption) {
   if (!ok()) return;
   engine::renderFrame(director, *impl_->renderer);
+  if (!caption.empty()) impl_->renderer->drawCaption(caption);
   SDL_RenderFlush(impl_->sdl.p);
 }
 
@@ -102,15 +105,48 @@ bool SoftwareFrame::savePng(const std::string& file, std::string& error) const {
     error = error_;
     return false;
   }
-  if (IMG_SavePNG(impl_->target.p, file.c_str()) != 0) {
+  return savePngFile(impl_->target.p, file, error);
+}
+
+namespace {
+// An SDL stream that appends what is written to a string.
+size_t appendToString(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+  auto* out = static_cast<std::string*>(rw->hidden.unknown.data1);
+  out->append(static_cast<const char*>(data), size * count);
+  return count;
+}
+int closeStream(SDL_RWops* rw) {
+  SDL_FreeRW(rw);
+  return 0;
+}
+}  // namespace
+
+bool savePngFile(SDL_Surface* surface, const std::string& file, std::string& error) {
+  // Encoded in memory first, then written with every write checked: the image library's own
+  // file output does not notice a full disk and would leave a cut-short picture behind.
+  std::string png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    error = std::string("cannot write the picture: ") + SDL_GetError();
+    return false;
+  }
+  rw->write = appendToString;
+  rw->close = closeStream;
+  rw->hidden.unknown.data1 = &png;
+  if (IMG_SavePNG_RW(surface, rw, 1) != 0) {
     error = std::string("cannot write the picture: ") + IMG_GetError();
+    return false;
+  }
+  std::string why;
+  if (!engine::writeWholeFile(file, png, why)) {
+    error = "cannot write the picture: " + why;
     return false;
   }
   return true;
 }
 
 bool snapDirector(engine::Director& director, const std::string& file, std::string& error,
-                  bool nameTags) {
+                  bool nameTags, const std::string& caption) {
   static SoftwareFrame frame(engine::assetDirectory());
   static const bool tagsSet = (frame.setNameTags(nameTags), true);
   (void)tagsSet;
@@ -118,7 +154,7 @@ bool snapDirector(engine::Director& director, const std::string& file, std::stri
     error = frame.error();
     return false;
   }
-  frame.render(director);
+  frame.render(director, caption);
   return frame.savePng(file, error);
 }
 

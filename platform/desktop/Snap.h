@@ -28,8 +28,9 @@ class SoftwareFrame {
 
   bool ok() const;
   const std::string& error() const { return error_; }
-  // Draws the director's current picture into the surface.
-  void render(engine::Director& director);
+  // Draws the director's current picture into the surface, with a caption over it (empty: none)
+  // as the window draws one.
+  void render(engine::Director& director, const std::string& caption = "");
   // The last picture drawn (RGBA in memory order R, G, B, A... per the surface's format).
   SDL_Surface* surface() const;
   // The colour of one pixel of the last picture, origin top left.
@@ -46,9 +47,13 @@ class SoftwareFrame {
   std::string error_;
 };
 
+// Writes the surface as a PNG file. False, with `error` saying why, when the picture could not be
+// written whole (a full disk included); no cut-short file is left behind.
+bool savePngFile(SDL_Surface* surface, const std::string& file, std::string& error);
+
 // Renders the director's picture to a PNG with one software frame kept for the process (name
-// tags as asked for by the first call).
+// tags as asked for by the first call), with `caption` drawn over it when it is not empty.
 bool snapDirector(engine::Director& director, const std::string& file, std::string& error,
-                  bool nameTags = false);
+                  bool nameTags = false, const std::string& caption = "");
 
 }  // namespace desktop

@@ -5,10 +5,12 @@
 
 namespace {
 const bool kRegistered = [] {
-  headless::setSnapFunction([](headless::HeadlessGame& game, const std::string& file,
-                               std::string& error) {
-    return desktop::snapDirector(game.runtime().director(), file, error, headless::snapNameTags());
-  });
+  headless::setSnapFunction(
+      [](headless::HeadlessGame& game, const std::string& file, std::string& error) {
+        const headless::SnapCaption& caption = headless::snapCaption();
+        return desktop::snapDirector(game.runtime().director(), file, error,
+                                     headless::snapNameTags(), caption ? caption() : std::string());
+      });
   return true;
 }();
 }  // namespace

@@ -6,7 +6,8 @@
 int main(int argc, char** argv) {
   desktop::DesktopOptions options;
   std::string error;
-  if (!desktop::parseDesktopArgs(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+  if (!desktop::parseDesktopCommandLine(std::vector<std::string>(argv + 1, argv + argc), options,
+                                        error)) {
     if (!error.empty()) std::cerr << "featherkin: " << error << "\n";
     std::cerr << desktop::kDesktopUsage;
     return error.empty() ? 0 : 2;

@@ -17,22 +17,29 @@ bool& nameTagSlot() {
   static bool on = false;
   return on;
 }
+SnapCaption& captionSlot() {
+  static SnapCaption fn;
+  return fn;
+}
 
 }  // namespace
 
 void setSnapFunction(SnapFunction fn) { snapSlot() = std::move(fn); }
 const SnapFunction& snapFunction() { return snapSlot(); }
+void setSnapCaption(SnapCaption fn) { captionSlot() = std::move(fn); }
+const SnapCaption& snapCaption() { return captionSlot(); }
 void setSnapNameTags(bool on) { nameTagSlot() = on; }
 bool snapNameTags() { return nameTagSlot(); }
 
 const char* const kPlayerUsage =
     "usage: featherkin-sim [--script FILE] [--returning] [--settings FILE] [--seed N]\n"
-    "                      [--banner-top] [--banner-scale F] [--names]\n"
+    "                      [--banner-top] [--banner-scale F] [--names] [--captions]\n"
     "       featherkin-sim --monkey SEED COUNT [--scene NAME] [--sweep] [--returning]\n"
     "       featherkin-sim --list-scenes\n"
     "Runs the game headless at 1/60 s a tick from a script (FILE or standard input) and prints\n"
     "the trace of what the game did on standard output. --names prints each placeholder\n"
-    "picture's name on it in the pictures that `snap` writes.\n"
+    "picture's name on it in the pictures that `snap` writes; --captions draws in them the\n"
+    "captions that the window shows without a voice (the spoken words, the host's notices).\n"
     "With --monkey it plays COUNT random steps (seeded by SEED) aimed at what each screen shows,\n"
     "on the screen NAME (a class name, such as BathView) or from the title screen, checking the\n"
     "rules that hold on every screen after each step; --sweep plays every pair of the screen's\n"
@@ -50,6 +57,8 @@ bool parsePlayerArgs(const std::vector<std::string>& args, PlayerArgs& out, std:
       ok = r.text(out.options.settingsPath);
     } else if (a == "--names") {
       out.nameTags = true;
+    } else if (a == "--captions") {
+      out.captions = true;
     } else if (a == "--returning") {
       out.options.returning = true;
     } else if (a == "--banner-top") {

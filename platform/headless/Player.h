@@ -20,11 +20,16 @@ const SnapFunction& snapFunction();
 // Whether snapped placeholder pictures carry their names (--names), as in the window.
 void setSnapNameTags(bool on);
 bool snapNameTags();
+// What `snap` draws as the caption of the moment (--captions); unset: no captions.
+using SnapCaption = std::function<std::string()>;
+void setSnapCaption(SnapCaption fn);
+const SnapCaption& snapCaption();
 
 struct PlayerArgs {
   Options options;
   std::string scriptFile;  // empty: standard input
   bool nameTags = false;   // --names
+  bool captions = false;   // --captions: snaps show the captions a window without a voice shows
   bool monkey = false;     // --monkey SEED COUNT: play the monkey instead of a script
   MonkeyOptions monkeyOptions;
   bool listScenes = false;  // --list-scenes: print the screens `scene` and --scene know

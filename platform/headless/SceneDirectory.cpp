@@ -3,6 +3,7 @@
 #include <functional>
 #include <utility>
 
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
 #include "game/activities/nest/FindBird_View2.h"
 #include "game/activities/nest/FindBird_View3.h"
@@ -69,7 +70,7 @@ engine::Scene* createSceneNamed(const std::string& name, std::string& error) {
     }
     return e.create();
   }
-  error = "no screen called \"" + name + "\"";
+  error = "no screen called \"" + engine::shortForLog(name) + "\"";
   return nullptr;
 }
 

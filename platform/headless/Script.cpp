@@ -261,7 +261,8 @@ ParseResult parseScript(const std::string& text) {
   ParseResult result;
   bool ended = false;
   const std::string_view all(text);
-  size_t start = 0;
+  // A byte-order mark that some editors put first is not part of the first command.
+  size_t start = all.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
   int lineNo = 0;
   while (start <= all.size()) {
     size_t stop = all.find('\n', start);

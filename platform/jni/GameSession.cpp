@@ -165,6 +165,8 @@ bool GameSession::start(const std::string& assetsDir, const std::string& setting
   {
     std::lock_guard<std::mutex> lock(inputMutex_);
     input_.clear();
+    droppedInput_ = 0;
+    inBackground_ = false;
     running_ = true;
   }
   silenceNoted_ = false;
@@ -236,6 +238,26 @@ bool GameSession::queue(const char* method, const Input& input) {
     refuse(method, kNotRunning);
     return false;
   }
+  if (inBackground_) return true;  // dropped, as the engine drops it: nothing was wrong with it
+  const bool isMove = !input.backKey && input.phase == 1;
+  if (input_.size() >= kMaxQueuedInput) {
+    // Make room by letting the older half of the queued moves go, in one pass (a move only says
+    // where a finger passed; the next one says where it is now).
+    std::size_t moves = 0;
+    for (const Input& e : input_) moves += !e.backKey && e.phase == 1 ? 1 : 0;
+    std::size_t toDrop = moves > 1 ? moves / 2 : moves;
+    if (toDrop > 0) {
+      droppedInput_ += toDrop;
+      std::erase_if(input_, [&toDrop](const Input& e) {
+        if (toDrop == 0 || e.backKey || e.phase != 1) return false;
+        --toDrop;
+        return true;
+      });
+    } else if (isMove || input_.size() >= kMaxQueuedKeptInput) {
+      ++droppedInput_;
+      return true;
+    }
+  }
   input_.push_back(input);
   return true;
 }
@@ -257,9 +279,16 @@ void GameSession::backKey() { queue("backKey", {true, 0, 0, 0, 0}); }
 
 void GameSession::deliverInput() {
   std::vector<Input> input;
+  std::size_t dropped = 0;
   {
     std::lock_guard<std::mutex> lock(inputMutex_);
     input.swap(input_);
+    std::swap(dropped, droppedInput_);
+  }
+  if (dropped > 0) {
+    append(log_, "GameNative.touch: " + std::to_string(dropped) +
+                     " touch events dropped since the last frame (more than " +
+                     std::to_string(kMaxQueuedInput) + " events were waiting)");
   }
   // An ended game takes no more input; it would only pile up.
   if (game_->ended()) return;
@@ -281,6 +310,11 @@ void GameSession::background() {
     refuse("background", kNotRunning);
     return;
   }
+  {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    inBackground_ = true;
+    input_.clear();
+  }
   game_->background();
   // In the background nothing is heard, whatever the game asks for meanwhile.
   mixer_->setSuspended(true);
@@ -294,6 +328,10 @@ void GameSession::foreground() {
     return;
   }
   mixer_->setSuspended(false);
+  {
+    std::lock_guard<std::mutex> lock(inputMutex_);
+    inBackground_ = false;
+  }
   game_->foreground();
 }
 

@@ -13,6 +13,12 @@
 // with an argument out of range, or from inside a host method the game itself is calling) is
 // refused with one log line and changes nothing.
 //
+// Input waits for the next frame up to kMaxQueuedInput events (a phone delivers at most a few
+// hundred a frame); past that the oldest moves go first, every began, ended and cancelled is kept
+// (up to kMaxQueuedKeptInput), and the next frame logs once how many were dropped. Input that
+// arrives while the game is in the background is dropped, and background() drops what is queued,
+// as the engine itself does.
+//
 // The trace and the log are kept until the host drains them, up to kMaxPendingLines lines each;
 // beyond that the oldest lines go, and the log says how many.
 #pragma once
@@ -46,6 +52,8 @@ class GameSession {
   // Longer frames are refused: the engine's timers and particles are not made for leaps.
   static constexpr float kMaxFrameSeconds = 1.0f;
   static constexpr std::size_t kMaxPendingLines = 100000;
+  static constexpr std::size_t kMaxQueuedInput = 1024;
+  static constexpr std::size_t kMaxQueuedKeptInput = 4 * kMaxQueuedInput;
 
   GameSession();
   ~GameSession();
@@ -139,7 +147,9 @@ class GameSession {
   // Whether input is taken, and the input waiting for the next frame.
   std::mutex inputMutex_;
   bool running_ = false;
+  bool inBackground_ = false;
   std::vector<Input> input_;
+  std::size_t droppedInput_ = 0;  // since the last frame
 };
 
 // The process's one session, behind the Java class's static methods.

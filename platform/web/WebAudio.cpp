@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/base/FileRead.h"
 #include "platform/common/Synth.h"
 #include "platform/web/WebJs.h"
 
@@ -42,14 +43,11 @@ void WebAudio::prepare(const std::string& name, bool music) {
                      kSampleRate);
   if (name.find("..") != std::string::npos) return;
   const std::string path = soundDir_ + "/" + name;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return;
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-  if (!bytes.empty()) {
-    fkjs_sound_file(name.c_str(), reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                    static_cast<int>(bytes.size()));
+  // Only a regular file, and no sound file longer than a few minutes of music would be.
+  const engine::FileRead file = engine::readRegularFile(path, 64u << 20);
+  if (file.ok() && !file.text.empty()) {
+    fkjs_sound_file(name.c_str(), reinterpret_cast<const std::uint8_t*>(file.text.data()),
+                    static_cast<int>(file.text.size()));
   }
 }
 

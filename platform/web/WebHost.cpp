@@ -1,18 +1,11 @@
 #include "platform/web/WebHost.h"
 
-#include <algorithm>
-
 #include "game/app/HostBridge.h"
 #include "platform/web/WebJs.h"
 
 namespace web {
 
-namespace {
-// About as long as it would take to say it.
-double captionSeconds(const std::string& text) {
-  return std::max(3.0, 0.07 * static_cast<double>(text.size()));
-}
-}  // namespace
+using desktop::CaptionBoard;
 
 bool WebHost::findStaticMethod(const std::string& className, const std::string& name,
                                const std::string& signature, engine::HostMethod& out) {
@@ -29,10 +22,10 @@ void WebHost::callStaticVoid(const engine::HostMethod& method,
     stopSpeech();
   } else if (method.name == "showMore") {
     report("host showMore: a web page has no more-apps page");
-    showCaption("More games would open here", 2.5, false);
+    showCaption(CaptionBoard::kMoreAppsText, CaptionBoard::kMoreAppsSeconds, false);
   } else if (method.name == "showInterstitial") {
     report("host showInterstitial: a web page shows no ads");
-    showCaption("(an advertisement would show here)", 1.5, false);
+    showCaption(CaptionBoard::kInterstitialText, CaptionBoard::kInterstitialSeconds, false);
   }
 }
 
@@ -44,19 +37,17 @@ void WebHost::speak(const std::string& text) {
     spoken_ = text;
     return;
   }
-  showCaption(text, captionSeconds(text), true);
+  showCaption(text, CaptionBoard::speechSeconds(text), true);
 }
 
 void WebHost::stopSpeech() {
   if (!spoken_.empty()) fkjs_stop_speech();
   spoken_.clear();
-  if (captionIsSpeech_) caption_.clear();
+  captions_.stopSpeech();
 }
 
 void WebHost::showCaption(const std::string& text, double seconds, bool speech) {
-  caption_ = text;
-  captionIsSpeech_ = speech;
-  captionUntil_ = now() + seconds;
+  captions_.show(text, now(), seconds, speech);
 }
 
 std::string WebHost::caption() {
@@ -65,14 +56,13 @@ std::string WebHost::caption() {
     if (state == 2) {
       if (!voiceFailed_) report("host: the browser's voice cannot speak; speech shows as captions");
       voiceFailed_ = true;
-      showCaption(spoken_, captionSeconds(spoken_), true);
+      showCaption(spoken_, CaptionBoard::speechSeconds(spoken_), true);
       spoken_.clear();
     } else if (state == 0) {
       spoken_.clear();
     }
   }
-  if (!caption_.empty() && now() >= captionUntil_) caption_.clear();
-  return caption_;
+  return captions_.current(now());
 }
 
 }  // namespace web

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/host/HostCalls.h"
+#include "platform/common/CaptionBoard.h"
 
 namespace web {
 
@@ -44,9 +45,7 @@ class WebHost : public engine::HostCalls {
   Report report_;
   std::string spoken_;  // the text the voice is saying
   bool voiceFailed_ = false;
-  std::string caption_;
-  double captionUntil_ = 0;
-  bool captionIsSpeech_ = false;
+  desktop::CaptionBoard captions_;
 };
 
 }  // namespace web

@@ -23,12 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/FileRead.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Render.h"
 #include "engine/scene/Scene.h"
 #include "game/app/AppDelegate.h"
+#include "platform/common/PictureSize.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/Player.h"
 #include "platform/headless/Script.h"
@@ -47,11 +49,10 @@ constexpr double kTick = 1.0 / 60.0;
 void say(const std::string& line) { fkjs_log(("featherkin: " + line).c_str()); }
 
 bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  out = buf.str();
+  // The files read this way (the settings, the placeholder table, an icon) are small.
+  engine::FileRead file = engine::readRegularFile(path, 4u << 20);
+  if (!file.ok()) return false;
+  out = std::move(file.text);
   return true;
 }
 
@@ -266,6 +267,14 @@ EMSCRIPTEN_KEEPALIVE const char* fk_scene_name() {
   engine::Scene* scene = g.runtime ? g.runtime->director().getRunningScene() : nullptr;
   name = scene ? scene->screenName() : "";
   return name.c_str();
+}
+
+// Asked by the page before it decodes a picture file: empty when the file may be decoded,
+// otherwise the line to log (the file's name and why it is refused).
+EMSCRIPTEN_KEEPALIVE const char* fk_picture_problem(const char* path) {
+  static std::string line;
+  line = desktop::readPictureFile(path).refusal;
+  return line.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* fk_trace() { return web::traceText().c_str(); }

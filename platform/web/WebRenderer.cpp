@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/FileRead.h"
 #include "platform/common/Canvas.h"
 #include "platform/common/PictureQuad.h"
 #include "platform/common/Placeholder.h"
@@ -31,11 +32,10 @@ std::string withoutExtension(const std::string& name) {
 }
 
 bool readWhole(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  out = buf.str();
+  // The files read this way (the settings, the placeholder table, an icon) are small.
+  engine::FileRead file = engine::readRegularFile(path, 4u << 20);
+  if (!file.ok()) return false;
+  out = std::move(file.text);
   return true;
 }
 

@@ -92,7 +92,9 @@ var FKPage = (function () {
   function cssFont(px, family) { return px + 'px "' + family + '"'; }
 
   // ---- Image files among the module's files, decoded before the game starts ------------------
-  async function loadImages(FS) {
+  // `problemOf(path)`, when given, says why a file must not be decoded (empty: it may be): a
+  // small file can claim a size no canvas can hold.
+  async function loadImages(FS, problemOf) {
     var paths = [];
     (function walk(dir) {
       var names = [];
@@ -106,6 +108,11 @@ var FKPage = (function () {
       });
     })("/assets");
     for (var i = 0; i < paths.length; ++i) {
+      var problem = problemOf ? problemOf(paths[i]) : "";
+      if (problem) {
+        log("featherkin: " + problem);
+        continue;
+      }
       try {
         var bytes = FS.readFile(paths[i]);
         var bitmap = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: "none" });
@@ -391,12 +398,13 @@ var FKPage = (function () {
     popClip: function () {
       if (clipDepth > 0) { ctx.restore(); --clipDepth; }
     },
-    // White words on a dark rounded panel near the bottom of the canvas (speech without a voice,
-    // the host's notices).
+    // White words on a dark rounded panel at the top of the canvas, between the corner buttons,
+    // as the window draws them (speech without a voice, the host's notices): no screen puts
+    // what a child must tap first there, and touches pass through.
     lastCaption: "",
     caption: function (text) {
       page.lastCaption = text;
-      var fontSize = 26, margin = 18, maxWidth = W - 160;
+      var fontSize = 26, margin = 18, maxWidth = 700 - 2 * margin;
       reset();
       var css = cssFont(fontSize, captionFamily);
       ctx.font = css;
@@ -404,7 +412,7 @@ var FKPage = (function () {
       var lineH = Math.round(fontSize * 1.25);
       var bh = lineH * lines.length;
       var panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
-      var px = (W - panelW) / 2, top = H - 40 - panelH;
+      var px = (W - panelW) / 2, top = 10;
       ctx.fillStyle = "rgba(35,30,50," + (210 / 255) + ")";
       ctx.beginPath();
       ctx.roundRect(px, top, panelW, panelH, 18);
@@ -758,7 +766,9 @@ var FKPage = (function () {
       console.warn("featherkin: no fonts/index.json; texts use the browser's own fonts");
     }
     await FKPage.loadFonts(Module.FS, served);
-    await FKPage.loadImages(Module.FS);
+    await FKPage.loadImages(Module.FS, function (path) {
+      return Module.ccall("fk_picture_problem", "string", ["string"], [path]);
+    });
     if (params.has("script")) await runScript(params.get("script"));
     else play();
   }, function (why) {

@@ -8,6 +8,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "platform/common/CaptionBoard.h"
 #include "platform/common/PictureQuad.h"
 
 namespace desktop {
@@ -492,8 +493,9 @@ void Gles2Renderer::popClip() {
 
 void Gles2Renderer::drawCaption(const std::string& text) {
   if (text.empty() || !program_) return;
-  // Laid out in design points, as the window's renderer lays its caption out.
-  const float fontSize = 26, margin = 18, maxWidth = design_.width - 160;
+  // Laid out in design points, as the window's renderer lays its caption out: at the top, where
+  // no screen puts what a child must tap first.
+  const float fontSize = 26, margin = 18, maxWidth = CaptionBoard::kPanelWidth - 2 * margin;
   const float scale = std::sqrt(kx_ * ky_);
   const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
   const int linePx = std::max(1, static_cast<int>(std::lround(fontSize * 1.25f * scale)));
@@ -502,7 +504,8 @@ void Gles2Renderer::drawCaption(const std::string& text) {
   if (!block) return;
   const float bh = static_cast<float>(block->height) / scale;
   const float panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
-  const float px = (design_.width - panelW) / 2, py = 40;
+  const float px = (design_.width - panelW) / 2,
+              py = design_.height - CaptionBoard::kPanelTop - panelH;
   const int pw = std::max(1, static_cast<int>(std::lround(panelW * kx_)));
   const int ph = std::max(1, static_cast<int>(std::lround(panelH * ky_)));
   const AffineTransform identity;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/common/PictureSize.h"
 #include "platform/common/Placeholder.h"
 
 namespace desktop {
@@ -33,8 +34,17 @@ void blendOver(const Canvas& src, Canvas& dst, int x, int y) {
 }  // namespace
 
 std::optional<Canvas> loadPictureFile(const std::string& path, std::string& error) {
+  // Only a regular file, read without blocking, whose header gives a size a texture can have:
+  // a huge picture is refused before a byte of it is decoded.
+  const PictureFile file = readPictureFile(path);
+  if (!file.usable) {
+    error = file.refusal.empty() ? "cannot read the file" : file.refusal;
+    return std::nullopt;
+  }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  stbi_uc* pixels =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(file.bytes.data()),
+                            static_cast<int>(file.bytes.size()), &w, &h, &channels, 4);
   if (!pixels) {
     const char* why = stbi_failure_reason();
     error = why ? why : "cannot decode";
@@ -61,7 +71,10 @@ std::optional<Canvas> PicturePixels::pictureFile(const std::string& name) {
   if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
   std::string error;
   std::optional<Canvas> c = loadPictureFile(path, error);
-  if (!c) report(path + ": cannot decode the picture (" + error + "); drawing a placeholder");
+  // A refusal names the file itself; a decoder's reason is given with it.
+  if (!c && error.rfind(path, 0) == 0) report(error);
+  if (!c && error.rfind(path, 0) != 0)
+    report(path + ": cannot decode the picture (" + error + "); drawing a placeholder");
   return c;
 }
 

@@ -493,6 +493,49 @@ TEST(ParticleEmitterTest, EmittedParticlesStayWhenTheSourceMoves) {
   }
 }
 
+// Lives of very different lengths, so that particles die here and there in the list: each
+// step keeps the living in their order, each with every one of its values.
+TEST(ParticleEmitterTest, ParticlesDyingAnywhereLeaveTheOthersInOrderAndWhole) {
+  ParticleConfig c;
+  c.maxParticles = 200;
+  c.emissionRate = 400.0f;
+  c.duration = 0.3f;
+  c.particleLifespan = 0.5f;
+  c.particleLifespanVariance = 0.45f;
+  c.speed = 50;
+  c.speedVariance = 40;
+  c.angleVariance = 180;
+  c.radialAcceleration = -20;
+  c.tangentialAcceleration = 15;
+  c.startColorVariance = {0.3f, 0.3f, 0.3f, 0};
+  Random random(7);
+  ParticleEmitter emitter(c, random);
+  run(emitter, 0.3f, 0.05f);
+  int deaths = 0;
+  for (int step = 0; step < 12; ++step) {
+    const std::vector<Particle> before = emitter.particles();
+    emitter.update(0.05f);
+    const std::vector<Particle> after = emitter.particles();
+    // Advanced alone, each survivor of `before` must be the next one of `after`.
+    std::size_t next = 0;
+    for (const Particle& p : before) {
+      if (!(p.timeToLive - 0.05f > 0.0f)) {
+        ++deaths;
+        continue;
+      }
+      ASSERT_LT(next, after.size());
+      const Particle& q = after[next++];
+      EXPECT_FLOAT_EQ(q.timeToLive, p.timeToLive - 0.05f);
+      EXPECT_EQ(q.startPos, p.startPos);
+      EXPECT_EQ(q.deltaColor.r, p.deltaColor.r);
+      EXPECT_EQ(q.deltaSize, p.deltaSize);
+      EXPECT_EQ(q.radialAccel, p.radialAccel);
+    }
+    EXPECT_EQ(next, after.size());
+  }
+  EXPECT_GT(deaths, 20);
+}
+
 // One particle, no spread: gravity bends it, size and colour go from start to finish over its
 // life, and -1 as the finish size keeps the start size.
 TEST(ParticleEmitterTest, GravityParticleFollowsItsConfig) {

@@ -288,6 +288,60 @@ TEST(SkeletonReaderTest, BothCurveNotationsGiveTheSameMotion) {
   EXPECT_FLOAT_EQ(c->findAnimation("a")->duration, 2.0f);
 }
 
+// The value of a bezier step worked out slowly and exactly: the curve's time halved in double
+// precision until it meets `time`, then its value there.
+double referenceBezier(double t0, double v0, double t1, double v1, const SkeletonCurve& c,
+                       double time) {
+  const auto at = [](double p0, double p1, double p2, double p3, double s) {
+    const double u = 1 - s;
+    return u * u * u * p0 + 3 * u * u * s * p1 + 3 * u * s * s * p2 + s * s * s * p3;
+  };
+  double lo = 0, hi = 1;
+  for (int k = 0; k < 60; ++k) {
+    const double mid = (lo + hi) / 2;
+    (at(t0, c.cx1, c.cx2, t1, mid) < time ? lo : hi) = mid;
+  }
+  return at(v0, c.cy1, c.cy2, v1, (lo + hi) / 2);
+}
+
+TEST(SkeletonReaderTest, BezierStepsFollowTheirCurveClosely) {
+  // Control points as fractions of the step: eased, overshooting, flat at one end (where the
+  // curve's time hardly moves), a straight line, and keys late in a long animation (where a
+  // float's steps of time are coarse).
+  struct Case {
+    float t0, t1, v0, v1;
+    float x1, y1, x2, y2;
+  };
+  const std::vector<Case> cases = {
+      {0, 1, 0, 90, 0.25f, 0.1f, 0.75f, 0.9f},
+      {0.2f, 0.7f, -30, 45, 0.5f, -0.8f, 0.5f, 1.9f},
+      {0, 0.5f, 1, 2, 0, 0, 1, 1},
+      {1, 1.4f, 10, 10.5f, 0.1f, 0, 0.2f, 1},
+      {0, 2, 0, 360, 0.9f, 0.05f, 1, 0.95f},
+      {0, 1, 0, 1, 0.333f, 0.333f, 0.667f, 0.667f},
+      {120, 120.25f, -5, 5, 0.42f, 0, 0.58f, 1},
+      {3, 3.1f, 0.2f, 0.8f, 0, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SkeletonTimeline t;
+    t.channels = 1;
+    t.times = {c.t0, c.t1};
+    t.values = {c.v0, c.v1};
+    const float span = c.t1 - c.t0;
+    SkeletonCurve curve{SkeletonCurve::Type::Bezier, c.t0 + c.x1 * span,
+                        c.v0 + c.y1 * (c.v1 - c.v0), c.t0 + c.x2 * span,
+                        c.v0 + c.y2 * (c.v1 - c.v0)};
+    t.curves = {curve, {}};
+    const double tolerance = 2e-4 * std::max(1.0, std::fabs(static_cast<double>(c.v1 - c.v0)));
+    for (int k = 1; k < 200; ++k) {
+      const float time = c.t0 + span * static_cast<float>(k) / 200.0f;
+      EXPECT_NEAR(skeletonTimelineValue(t, 0, time),
+                  referenceBezier(c.t0, c.v0, c.t1, c.v1, curve, time), tolerance)
+          << "step " << c.t0 << "-" << c.t1 << " at " << time;
+    }
+  }
+}
+
 TEST(SkeletonReaderTest, TimelinesPoseBonesSlotsAndAttachments) {
   const std::string json = skeletonJson(R"("a": {
     "bones": {"arm": {
@@ -435,6 +489,16 @@ std::vector<BrokenCase> brokenCases() {
        R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
           "skins": [{"name": "default", "attachments": {"s": {"hat": {}}}}]})",
        kAtlas, "attachment \"hat\" of slot \"s\": region \"hat\" is not in the atlas"},
+      {"a sequence whose setup frame is not in the atlas",
+       R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+          "skins": [{"name": "default", "attachments": {"s": {"wing": {"sequence":
+          {"count": 3, "digits": 3}}}}}]})",
+       kAtlas, "attachment \"wing\" of slot \"s\": region \"wing001\" is not in the atlas"},
+      {"a sequence set up on a frame it does not have",
+       R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+          "skins": [{"name": "default", "attachments": {"s": {"wing": {"sequence":
+          {"count": 2, "setup": 2}}}}}]})",
+       kAtlas, "its sequence: \"setup\" is not a whole number from 0 to 1"},
       {"a skin on a missing slot",
        R"({"bones": [{"name": "root"}], "skins": [{"name": "default", "attachments": {"s": {}}}]})",
        kAtlas, "skin \"default\": slot \"s\" does not exist"},
@@ -652,6 +716,46 @@ TEST_F(SkeletonNodeTest, RegionsComeFromTheirPagePictureTurnedAsPacked) {
   EXPECT_GT(none.triangles, 0u);
 }
 
+const std::string kFixtureDir = FK_SOURCE_DIR "/tests/engine/effects/skeletons";
+
+TEST_F(SkeletonNodeTest, ASequenceShowsItsSetupFrameAndItsTimelineIsSkippedWithOneLine) {
+  // A 4.2 export: the wing is a sequence of three pictures "wing01" to "wing03", set up on the
+  // second, and the animation steps through them with a sequence timeline.
+  for (const char* ext : {".json", ".atlas"}) {
+    std::filesystem::copy_file(kFixtureDir + "/flapping-wing" + ext,
+                               dir_.file(std::string("flapping-wing") + ext));
+  }
+  writeFile(dir_.file("flapping-wing.png"), "not checked here: the renderer reads it");
+  const std::size_t before = fx_.rt().log().lines().size();
+  SkeletonNode* node = SkeletonNode::createWithJsonFile(dir_.file("flapping-wing.json").string(),
+                                                        dir_.file("flapping-wing.atlas").string());
+  ASSERT_FALSE(node->isEmpty());
+  const std::vector<std::string> lines(fx_.rt().log().lines().begin() + static_cast<long>(before),
+                                       fx_.rt().log().lines().end());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0],
+            dir_.file("flapping-wing.json").string() + ": not drawn: sequence timelines (flap)");
+
+  const SkeletonData& data = *node->getSkeletonData();
+  const SkeletonRegionAttachment* wing = data.attachment(data.findSlot("wing"), "wing");
+  ASSERT_NE(wing, nullptr);
+  EXPECT_EQ(wing->path, "wing02");
+  EXPECT_EQ(wing->sequenceCount, 3);
+  // The skipped keys still count for the animation's length.
+  EXPECT_FLOAT_EQ(data.findAnimation("flap")->duration, 0.9f);
+
+  // The setup frame is drawn, before and while the animation plays.
+  ASSERT_TRUE(node->setAnimation(0, "flap", true));
+  for (float t : {0.0f, 0.45f}) {
+    node->advance(t);
+    RecordingRenderer r;
+    renderNode(*node, r, DrawState{});
+    ASSERT_EQ(r.regions.size(), 2u);
+    EXPECT_EQ(r.regions[0].source, Rect(0, 0, 100, 50));
+    EXPECT_EQ(r.regions[1].source, Rect(140, 0, 40, 24));
+  }
+}
+
 TEST(SkeletonPartTest, RegionNamesSayWhatPartTheyAre) {
   const std::vector<std::pair<std::string, SkeletonPartKind>> cases = {
       {"body", SkeletonPartKind::Body},       {"Head_Front", SkeletonPartKind::Head},
@@ -688,6 +792,12 @@ TEST(SkeletonInfoTest, DescribesWhatASkeletonHoldsOrWhyItDoesNotLoad) {
   EXPECT_NE(skipping.out.find("animation \"walk\" duration 2.000 s"), std::string::npos);
   EXPECT_NE(skipping.out.find("skipped events timelines (walk)\n"), std::string::npos);
   EXPECT_NE(skipping.out.find("skipped physics constraints (bounce)\n"), std::string::npos);
+
+  const auto sequence = support::runSim({"--skeleton", kFixtureDir + "/flapping-wing.json"}, "");
+  EXPECT_EQ(sequence.exitCode, 0) << sequence.err;
+  EXPECT_NE(sequence.out.find("skipped sequence timelines (flap)\n"), std::string::npos)
+      << sequence.out;
+  EXPECT_NE(sequence.out.find("animation \"flap\" duration 0.900 s"), std::string::npos);
 
   writeFile(dir.file("k.json"), "{\"bones\": []}");
   const auto broken = support::runSim({"--skeleton", dir.file("k.json").string()}, "");

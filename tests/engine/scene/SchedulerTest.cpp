@@ -1,6 +1,8 @@
 // Timers, per-frame updates, scene changes and fades as the director's frame runs them.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -329,3 +331,88 @@ TEST(Nodes, LayerScalesAroundItsAnchorButKeepsItsCorner) {
 }
 
 }  // namespace
+
+// A node that notes in a shared log when its per-frame update runs.
+class Noter : public Node {
+ public:
+  static Noter* create(std::vector<std::string>* log, std::string name) {
+    Noter* n = createAndInit<Noter>();
+    n->log_ = log;
+    n->setName(std::move(name));
+    return n;
+  }
+  void update(float) override {
+    log_->push_back(getName() + " update");
+    if (onUpdate) onUpdate();
+  }
+  std::function<void()> onUpdate;
+
+ private:
+  std::vector<std::string>* log_ = nullptr;
+};
+
+TEST(Director, EachStepWalksTheNodesWithWorkInDrawingOrderAsTheTreeChanges) {
+  // The director keeps the list of the nodes that have work between frames: each case changes
+  // the tree or the work between two frames, or during one, and the next frames must run what a
+  // walk of every node would, in drawing order.
+  support::EngineFixture fx;
+  std::vector<std::string> log;
+  Noter* a = Noter::create(&log, "a");
+  Noter* b = Noter::create(&log, "b");
+  Noter* idle = Noter::create(&log, "idle");
+  fx.scene()->addChild(a, 1);
+  fx.scene()->addChild(b, 2);
+  b->addChild(idle);
+  const auto timer = [&log](Node* n) {
+    n->schedule([&log, n](float) { log.push_back(n->getName() + " timer"); }, 0.0f, "t");
+  };
+  timer(a);
+  timer(b);
+  const auto frame = [&] {
+    log.clear();
+    fx.tick();
+    return log;
+  };
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(frame(), (Lines{"a timer", "b timer"}));
+
+  // Moved in the drawing order between frames.
+  a->setLocalZOrder(3);
+  EXPECT_EQ(frame(), (Lines{"b timer", "a timer"}));
+
+  // An idle node given work between frames, with no change to the tree.
+  timer(idle);
+  EXPECT_EQ(frame(), (Lines{"b timer", "idle timer", "a timer"}));
+
+  // Per-frame updates asked for by an action run in the same frame; asked for by another node's
+  // update, in the same frame when that node is drawn later, else from the next frame on.
+  idle->unschedule("t");
+  b->unschedule("t");
+  a->unschedule("t");
+  frame();
+  b->runAction(CallFunc::create([&] {
+    idle->scheduleUpdate();
+    a->scheduleUpdate();
+  }));
+  EXPECT_EQ(frame(), (Lines{"idle update", "a update"}));
+  a->unscheduleUpdate();
+  frame();
+  idle->onUpdate = [&] {
+    a->scheduleUpdate();
+    fx.scene()->getChildByName("b")->scheduleUpdate();
+  };
+  EXPECT_EQ(frame(), (Lines{"idle update", "a update"}));
+  EXPECT_EQ(frame(), (Lines{"b update", "idle update", "a update"}));
+  idle->onUpdate = nullptr;
+  a->unscheduleUpdate();
+  b->unscheduleUpdate();
+  idle->unscheduleUpdate();
+
+  // Removed between frames (its work goes with it), and a new node added in its place.
+  b->removeFromParent();
+  Noter* c = Noter::create(&log, "c");
+  fx.scene()->addChild(c, 2);
+  timer(c);
+  timer(a);
+  EXPECT_EQ(frame(), (Lines{"c timer", "a timer"}));
+}

@@ -93,6 +93,14 @@ int readGeneration(const fs::path& file, std::string& problem) {
   return g;
 }
 
+// Whether a save's temporary (settings.json.tmp.*) is in the folder.
+bool hasTemporary(const fs::path& dir) {
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind("settings.json.tmp", 0) == 0) return true;
+  }
+  return false;
+}
+
 int envInt(const char* name, int fallback) {
   const char* v = std::getenv(name);
   return v && *v ? std::atoi(v) : fallback;
@@ -157,6 +165,8 @@ TEST(SettingsStoreFaultTest, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFil
     for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) reported += static_cast<int>(n);
     ::close(pipeFds[0]);
 
+    // Looked at before reading: the reading store clears what a killed writer left.
+    const bool temporaryLeft = hasTemporary(dir.path());
     std::string problem;
     const int found = readGeneration(file, problem);
     ASSERT_TRUE(problem.empty()) << "cycle " << cycle << " (seed " << seed << "): " << problem;
@@ -166,7 +176,7 @@ TEST(SettingsStoreFaultTest, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewFil
     if (reported == 0 && found == generation) ++killedBeforeFirstSave;
     // A temporary left behind after a save of this cycle finished: the kill landed inside the
     // next save (the store clears a stale one when it starts saving).
-    if ((reported > 0 || found > generation) && fs::exists(file.string() + ".tmp")) ++killedMidSave;
+    if ((reported > 0 || found > generation) && temporaryLeft) ++killedMidSave;
     generation = found;
   }
   // No damaged file was ever moved aside.
@@ -285,7 +295,7 @@ TEST(SettingsStoreFaultTest, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
         return "unclear log line: " + line;
       }
       if (readText(file) != oldText) return "the old file changed:\n" + readText(file);
-      if (fs::exists(file.string() + ".tmp")) return "the temporary was left behind";
+      if (hasTemporary(file.parent_path())) return "the temporary was left behind";
       // The value is still there for the rest of this run.
       if (store.getFloat("scaleRate") != 2.0f) return "the new value was dropped";
       return "";
@@ -295,38 +305,60 @@ TEST(SettingsStoreFaultTest, AFullOrReadOnlyDiskKeepsTheOldFileAndSaysWhy) {
   }
 }
 
-// Things in the way of the save that no permission bit is needed for: a directory where the
-// temporary goes, or where the file itself goes. The save fails with a line that says what is in
-// the way, and what the directory held is untouched.
-TEST(SettingsStoreFaultTest, ADirectoryInTheWayOfTheTemporaryFailsTheSaveClearly) {
+// Two games on one store: two writer processes save again and again while a reader polls the
+// file. Each writer saves through its own temporary, so the file is always one whole save (a
+// shared temporary let one writer rename the other's half-written file into place).
+// FK_STORE_TWO_WRITER_SAVES sets how many saves each writer makes.
+TEST(SettingsStoreFaultTest, TwoWritersOnOneStoreAlwaysLeaveOneWholeSave) {
+  const int saves = envInt("FK_STORE_TWO_WRITER_SAVES", 1500);
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
   const fs::path file = dir.path() / "settings.json";
-  {
-    SettingsStore old(file.string());
-    old.setFloat("scaleRate", 0.5f);
-    ASSERT_TRUE(old.flush());
+  writeText(file,
+            "{\"banner_pos_top\": false, \"gen\": 0, \"half\": 0, \"isFirstTime\": true, "
+            "\"note\": \"kept by every save\", \"scaleRate\": 0}\n");
+  pid_t writers[2];
+  for (int w = 0; w < 2; ++w) {
+    writers[w] = ::fork();
+    ASSERT_GE(writers[w], 0);
+    if (writers[w] == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      SettingsStore store(file.string());
+      // Long values make each save take a few writes, so that the two overlap.
+      for (int k = 0; k < 40; ++k)
+        store.setFloat("pad" + std::to_string(k) + std::string(200, 'x'), 1);
+      for (int g = 1; g <= saves; ++g) {
+        writeGeneration(store, 2 * g + w);
+        if (!store.flush()) ::_exit(3);
+      }
+      ::_exit(0);
+    }
   }
-  const std::string oldText = readText(file);
-  const fs::path tmp = file.string() + ".tmp";
-  fs::create_directory(tmp);
-  writeText(tmp / "precious", "still here");
-
-  Log log;
-  SettingsStore store(file.string(), &log);
-  store.setFloat("scaleRate", 2.0f);
-  EXPECT_FALSE(store.flush());
-  ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_NE(log.lines()[0].find(tmp.string()), std::string::npos) << log.lines()[0];
-  EXPECT_NE(log.lines()[0].find("Is a directory"), std::string::npos) << log.lines()[0];
-  EXPECT_EQ(readText(file), oldText);
-  EXPECT_EQ(readText(tmp / "precious"), "still here");
-
-  // Once the way is clear again the next save goes through.
-  fs::remove_all(tmp);
-  EXPECT_TRUE(store.flush());
-  SettingsStore again(file.string());
-  EXPECT_EQ(again.getFloat("scaleRate"), 2.0f);
+  int reads = 0, torn = 0, failedWriters = 0;
+  std::string example;
+  bool done[2] = {false, false};
+  while (!done[0] || !done[1]) {
+    const std::string text = readText(file);
+    ++reads;
+    if (nlohmann::json::parse(text, nullptr, false).is_discarded()) {
+      if (torn++ == 0) example = text.substr(0, 200);
+    }
+    for (int w = 0; w < 2; ++w) {
+      int status = 0;
+      if (done[w] || ::waitpid(writers[w], &status, WNOHANG) != writers[w]) continue;
+      done[w] = true;
+      // A writer stops at its first save that fails (the other one took its temporary).
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failedWriters;
+    }
+  }
+  EXPECT_EQ(failedWriters, 0) << "a save failed";
+  EXPECT_EQ(torn, 0) << torn << " of " << reads
+                     << " reads saw a file that does not parse, such as:\n"
+                     << example;
+  std::string problem;
+  EXPECT_GT(readGeneration(file, problem), 0);
+  EXPECT_EQ(problem, "");
+  EXPECT_FALSE(hasTemporary(dir.path()));
 }
 
 }  // namespace

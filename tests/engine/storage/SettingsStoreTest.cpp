@@ -1,12 +1,21 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -168,15 +177,162 @@ TEST_F(SettingsStoreTest, ADamagedFileGivesDefaultsOneWarningAndIsKeptAside) {
   }
 }
 
-TEST_F(SettingsStoreTest, ADirectoryInPlaceOfTheFileIsMovedAsideToo) {
-  fs::create_directory(file_);
-  writeText(file_ / "inside", "kept");
-  SettingsStore store(file_, &log_);
+// Only a regular file that does not parse is ours to move aside. A directory (with whatever it
+// holds), a FIFO, a socket or a device at the path is left exactly as it is: one line says so,
+// the run keeps its settings in memory, and nothing is saved over it.
+TEST_F(SettingsStoreTest, WhatIsNotARegularFileIsLeftAloneAndTheRunKeepsItsSettingsInMemory) {
+  struct Case {
+    const char* name;
+    const char* said;  // the words the line must carry
+    std::function<bool(const fs::path&)> make;
+    fs::file_type type;
+  };
+  const std::vector<Case> cases = {
+      {"directory", "is a directory",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         writeText(p / "inside", "kept");
+         return true;
+       },
+       fs::file_type::directory},
+      {"FIFO", "is a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; },
+       fs::file_type::fifo},
+      {"socket", "is a socket",
+       [](const fs::path& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         if (fd < 0 || p.string().size() >= sizeof addr.sun_path) return false;
+         std::strcpy(addr.sun_path, p.c_str());
+         const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+         ::close(fd);
+         return bound;
+       },
+       fs::file_type::socket},
+      // The null device's own numbers; making one needs the superuser.
+      {"device", "is a character device",
+       [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+       fs::file_type::character},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / std::to_string(i) / "settings.json";
+    fs::create_directories(file.parent_path());
+    if (!c.make(file)) {
+      std::printf("[ skipped ] cannot make a %s here (%s)\n", c.name, std::strerror(errno));
+      continue;
+    }
+    log_.clear();
+    {
+      SettingsStore store(file, &log_);
+      ASSERT_EQ(log_.lines().size(), 1u);
+      const std::string& line = log_.lines()[0];
+      EXPECT_NE(line.find("\"" + file.string() + "\""), std::string::npos) << line;
+      EXPECT_NE(line.find(c.said), std::string::npos) << line;
+      EXPECT_NE(line.find("in memory"), std::string::npos) << line;
+      store.setBool("isFirstTime", true);
+      EXPECT_TRUE(store.getBool("isFirstTime"));  // the run goes on with its values
+      EXPECT_FALSE(store.flush());
+    }
+    EXPECT_EQ(log_.lines().size(), 1u);  // neither the flush nor the destructor says more
+    EXPECT_EQ(fs::symlink_status(file).type(), c.type);
+    if (c.type == fs::file_type::directory) {
+      EXPECT_EQ(readText(file / "inside"), "kept");
+    }
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(file.parent_path()))
+      names.push_back(e.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"settings.json"});
+  }
+}
+
+// A symbolic link is followed: the file it names is read, and each save replaces that file in
+// its own folder, so the link stays a link and its target holds the new values. A link to
+// nowhere yet is a first launch that creates the target; a loop of links is refused.
+TEST_F(SettingsStoreTest, ASymbolicLinkIsFollowedAndNeverReplaced) {
+  const fs::path real = dir_ / "real" / "settings.json";
+  const fs::path link = dir_ / "link" / "settings.json";
+  fs::create_directories(real.parent_path());
+  fs::create_directories(link.parent_path());
+  writeText(real, "{\"scaleRate\": 0.5}\n");
+  fs::create_symlink("../real/settings.json", link);
+  {
+    SettingsStore store(link, &log_);
+    EXPECT_EQ(store.getFloat("scaleRate"), 0.5f);
+    store.setFloat("scaleRate", 2.0f);
+    ASSERT_TRUE(store.flush());
+  }
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(SettingsStore(real).getFloat("scaleRate"), 2.0f);
+  EXPECT_EQ(std::distance(fs::directory_iterator(link.parent_path()), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()), 1);
+
+  const fs::path dangling = dir_ / "dangling.json";
+  fs::create_symlink(dir_ / "later.json", dangling);
+  {
+    SettingsStore store(dangling, &log_);
+    store.setBool("isFirstTime", true);
+    ASSERT_TRUE(store.flush());
+  }
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_TRUE(SettingsStore(dir_ / "later.json").getBool("isFirstTime"));
+  EXPECT_TRUE(log_.lines().empty());
+
+  const fs::path loop = dir_ / "loop.json";
+  fs::create_symlink(loop.filename(), loop);
+  SettingsStore store(loop, &log_);
   ASSERT_EQ(log_.lines().size(), 1u);
-  EXPECT_NE(log_.lines()[0].find("is a directory"), std::string::npos) << log_.lines()[0];
-  EXPECT_EQ(readText(file_.string() + ".corrupt/inside"), "kept");
-  store.setFloat("scaleRate", 1.0f);
-  EXPECT_TRUE(store.flush());
+  EXPECT_NE(log_.lines()[0].find("symbolic links"), std::string::npos) << log_.lines()[0];
+  store.setBool("isFirstTime", true);
+  EXPECT_FALSE(store.flush());
+  EXPECT_TRUE(fs::is_symlink(loop));
+}
+
+// An open that fails for a passing reason (here: out of descriptors) is not a damaged file: the
+// good file is neither moved aside nor saved over, and the run says so once.
+TEST_F(SettingsStoreTest, AFailedOpenKeepsTheGoodFileAndSavesNothingOverIt) {
+  const std::string good = "{\n  \"isFirstTime\": false,\n  \"scaleRate\": 0.5\n}\n";
+  writeText(file_, good);
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    std::string result;
+    {
+      Log log;
+      // Take every descriptor that is left, then let the store try.
+      std::vector<int> taken;
+      for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+      if (errno != EMFILE) result = "could not run out of descriptors";
+      {
+        SettingsStore store(file_.string(), &log);
+        store.setBool("isFirstTime", true);
+        if (store.flush()) result += "the flush claimed to save; ";
+      }
+      for (const int fd : taken) ::close(fd);
+      if (log.lines().size() != 1) {
+        result += "expected one line, got " + std::to_string(log.lines().size()) + "; ";
+      } else if (log.lines()[0].find("Too many open files") == std::string::npos) {
+        result += "unclear line: " + log.lines()[0];
+      }
+    }
+    if (::write(pipeFds[1], result.data(), result.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(pipeFds[1]);
+  std::string result;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) result.append(buf, n);
+  ::close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(result, "");
+  EXPECT_EQ(readText(file_), good);
+  EXPECT_EQ(entries(), std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(SettingsStoreTest, EarlierCorruptCopiesAreNotOverwritten) {
@@ -192,15 +348,26 @@ TEST_F(SettingsStoreTest, EarlierCorruptCopiesAreNotOverwritten) {
   EXPECT_EQ(readText(file_.string() + ".corrupt.2"), "third");
 }
 
-TEST_F(SettingsStoreTest, FlushCreatesMissingParentDirectoriesAndReplacesAStaleTempFile) {
+// A temporary left by a writer killed in the middle of a save is cleared by the next store that
+// opens the file; a live writer's temporary, and names that only look alike, are left alone.
+TEST_F(SettingsStoreTest, FlushCreatesMissingParentDirectoriesAndClearsDeadWritersTemporaries) {
   const fs::path deep = dir_ / "a" / "b" / "settings.json";
   fs::create_directories(deep.parent_path());
-  writeText(deep.string() + ".tmp", "left over from a crash");
+  const pid_t gone = ::fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+  const std::string dead = deep.string() + ".tmp." + std::to_string(gone) + ".0";
+  const std::string live = deep.string() + ".tmp." + std::to_string(::getppid()) + ".3";
+  const std::string unlike = deep.string() + ".tmp.notes";
+  for (const std::string& p : {dead, live, unlike}) writeText(p, "left over");
   SettingsStore store(deep, &log_);
   store.setBool("rectads", true);
   ASSERT_TRUE(store.flush());
   EXPECT_TRUE(SettingsStore(deep).getBool("rectads"));
-  EXPECT_FALSE(fs::exists(deep.string() + ".tmp"));
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(live));
+  EXPECT_TRUE(fs::exists(unlike));
 
   const fs::path fresh = dir_ / "x" / "y" / "settings.json";
   SettingsStore other(fresh, &log_);

@@ -70,6 +70,12 @@ TEST(Banner, AnchorAndScaleFromTheHostKeys) {
       {"banner at the bottom", true, false, 0.9f, {0.5f, 1.0f}, 0.9f},
       {"banner at the top", true, true, 0.9f, {0.5f, 0.0f}, 0.9f},
       {"keys absent: bottom, full height", false, false, 0, {0.5f, 1.0f}, 1.0f},
+      // A scale no banner needs is taken as absent: at 0 the title was all black and deaf.
+      {"scale 0", true, false, 0.0f, {0.5f, 1.0f}, 1.0f},
+      {"negative scale", true, true, -2.0f, {0.5f, 0.0f}, 1.0f},
+      {"tiny scale", true, false, 1e-30f, {0.5f, 1.0f}, 1.0f},
+      {"huge scale", true, false, 1e30f, {0.5f, 1.0f}, 1.0f},
+      {"just inside", true, false, 0.1f, {0.5f, 1.0f}, 0.1f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -100,6 +106,18 @@ TEST(Banner, FullScaleKeepsTheWholeHeightWhateverTheAnchor) {
     EXPECT_NEAR(layer->convertToWorldSpace({0, 0}).y, 0, 1e-3);
     EXPECT_NEAR(layer->convertToWorldSpace({0, 768}).y, 768, 1e-3);
   }
+}
+
+TEST(Banner, AScaleOutOfRangeIsSaidOnceAndTakenAsFullHeight) {
+  headless::Options o;
+  o.bannerScale = -3.0f;
+  Game game(o);
+  game.wait(7.0);  // past the splash, with the fitting applied again and again
+  const auto& log = game.logLines();
+  EXPECT_EQ(std::count(log.begin(), log.end(),
+                       "settings: \"scaleRate\" -3 is outside 0.1 to 10; using 1"),
+            1);
+  EXPECT_EQ(game.runningLayer()->getScaleY(), 1.0f);
 }
 
 TEST(Banner, LogLineNamesTheLayerTagAndScale) {

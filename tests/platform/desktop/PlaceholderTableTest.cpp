@@ -38,9 +38,14 @@ TEST(PlaceholderTable, ReadsGoodRowsAndSkipsEachBadOneWithItsLine) {
       "h.png\tcard\t-\t\xff\xfe\t-\n"          // 13: not UTF-8
       "-\tcard\t-\t-\t-\n"                     // 14: no pattern
       "i.png\tcard\t-\tA|B|C|D|E\t-\n"         // 15: five lines
-      "LS_Button_*.png\t-\t-\t-\t-\n";
+      "LS_Button_*.png\t-\t-\t-\t-\n"
+      "j.png\tbutton@75\tpink\t-\t-\n"   // drawn at three quarters
+      "k.png\tbutton@30\tpink\t-\t-\n"   // 18: too small a share
+      "l.png\tbutton@\tpink\t-\t-\n"     // 19: no share
+      "m.png\tbutton@7x\tpink\t-\t-\n"   // 20: not a number
+      "n.png\tdragon@80\tpink\t-\t-\n";  // 21: unknown kind
   const desktop::PlaceholderTableParse p = desktop::parsePlaceholderTable(text, "t.tsv");
-  ASSERT_EQ(p.rows.size(), 3u);
+  ASSERT_EQ(p.rows.size(), 4u);
   const desktop::PlaceholderRow& title = p.rows[0];
   EXPECT_EQ(title.pattern, "Ms_Title*.png");
   EXPECT_TRUE(title.hasKind);
@@ -52,13 +57,16 @@ TEST(PlaceholderTable, ReadsGoodRowsAndSkipsEachBadOneWithItsLine) {
   EXPECT_EQ(p.rows[1].icon, "brush");
   EXPECT_EQ(p.rows[1].family, "");
   EXPECT_FALSE(p.rows[2].hasKind);
+  EXPECT_EQ(p.rows[3].kind, PlaceholderKind::Button);
+  EXPECT_FLOAT_EQ(p.rows[3].share, 0.75f);
+  EXPECT_FLOAT_EQ(p.rows[0].share, 1.0f);
 
   std::vector<int> lines;
   for (const std::string& e : p.errors) {
     ASSERT_EQ(e.rfind("t.tsv:", 0), 0u) << e;
     lines.push_back(std::stoi(e.substr(6)));
   }
-  EXPECT_EQ(lines, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+  EXPECT_EQ(lines, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 21}));
   EXPECT_NE(p.errors[2].find("unknown kind \"dragon\""), std::string::npos) << p.errors[2];
   EXPECT_NE(p.errors[7].find("already on line 2"), std::string::npos) << p.errors[7];
 }

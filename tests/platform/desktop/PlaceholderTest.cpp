@@ -2,6 +2,7 @@
 // drawings cover what they should.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -115,6 +116,38 @@ TEST(Placeholder, DrawingsFillTheirPictureAsTheirKindShould) {
     EXPECT_GT(coverage(c), 0.2) << figure;
     EXPECT_LT(coverage(c), 0.95) << figure;
   }
+  // A wooden board is a plank along its bottom, clear above so what stands behind it shows.
+  desktop::PlaceholderLook plank;
+  plank.kind = desktop::PlaceholderKind::Plank;
+  plank.family = "brown";
+  const desktop::Canvas board = desktop::paintPlaceholder("EBView_Wooden.png", 520, 90, plank);
+  for (const int x : {5, 260, 515}) {
+    EXPECT_EQ(board.pixel(x, 10).a, 0) << x;
+    EXPECT_EQ(board.pixel(x, 60).a, 0) << x;
+    EXPECT_EQ(board.pixel(x, 82).a, 255) << x;
+  }
+  // A background laid side by side with itself joins without an edge: its first and last
+  // columns match.
+  const desktop::Canvas sky = desktop::paintPlaceholder("FB_Background.png", 256, 192);
+  for (int y = 0; y < 192; y += 8) {
+    const desktop::Rgba a = sky.pixel(0, y), b = sky.pixel(255, y);
+    EXPECT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 9) << y;
+  }
+  // A button drawn at a share of its picture stays inside the middle part, its words with it.
+  desktop::PlaceholderLook small;
+  small.kind = desktop::PlaceholderKind::Button;
+  small.family = "pink";
+  small.caption = {"More", "games"};
+  small.share = 0.75f;
+  const desktop::Canvas b = desktop::paintPlaceholder("Setting_4.png", 92, 92, small);
+  for (const int edge : {0, 5, 86, 91}) {
+    EXPECT_EQ(b.pixel(edge, 46).a, 0) << edge;
+    EXPECT_EQ(b.pixel(46, edge).a, 0) << edge;
+  }
+  EXPECT_EQ(b.pixel(46, 46).a, 255);
+  const desktop::Box words = desktop::captionBox(small, 92, 92);
+  EXPECT_GE(words.x, 11.0f);
+  EXPECT_LE(words.x + words.w, 81.0f);
   // Tiny pictures and degenerate sizes still paint without trouble.
   EXPECT_EQ(desktop::paintPlaceholder("Loading_dot_animation.png", 8, 8).width(), 8);
   EXPECT_EQ(desktop::paintPlaceholder("FB_Bird1.png", 0, 0).width(), 1);

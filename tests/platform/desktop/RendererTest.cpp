@@ -315,15 +315,19 @@ TEST_F(RendererTest, ParticlesAreTintedQuadsAroundTheirPositions) {
   EXPECT_TRUE(isBlack({500, 430}));
 }
 
-TEST_F(RendererTest, CaptionShowsOverTheBottomOfTheCanvas) {
+// Captions sit at the top, between the corner buttons, clear of what the screens ask a child to
+// tap first (the Play buttons and the map's first levels below).
+TEST_F(RendererTest, CaptionShowsAtTheTopBetweenTheCornerButtons) {
   render();
   desktop::SdlRenderer& r = frame.renderer();
   r.beginFrame();
   r.drawCaption("Featherkin Nursery Playhouse");
   r.endFrame();
   SDL_RenderFlush(r.sdl());
-  EXPECT_GT(litPixels(frame, 0, 40, 1024, 120), 200);
-  EXPECT_EQ(litPixels(frame, 0, 200, 1024, 768), 0);
+  EXPECT_GT(litPixels(frame, 0, 690, 1024, 758), 200);
+  EXPECT_EQ(litPixels(frame, 0, 0, 1024, 600), 0);
+  EXPECT_EQ(litPixels(frame, 0, 600, 150, 768), 0);
+  EXPECT_EQ(litPixels(frame, 874, 600, 1024, 768), 0);
 }
 
 TEST_F(RendererTest, FadeDrawsTheOldSceneThenBlackThenTheNewScene) {

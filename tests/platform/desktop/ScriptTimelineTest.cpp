@@ -2,6 +2,7 @@
 // window's command line.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "platform/desktop/DesktopApp.h"
@@ -98,6 +99,39 @@ TEST(DesktopArgs, ParsesTheWindowsOptionsAndRejectsBadOnes) {
   }
   EXPECT_FALSE(desktop::parseDesktopArgs({"--help"}, o, error));
   EXPECT_TRUE(error.empty());
+}
+
+// A script's "#! " lines give the window arguments, as they give featherkin-sim and the page
+// theirs; the window's own command line wins over them.
+TEST(DesktopArgs, AScriptsArgumentLinesComeBeforeTheCommandLine) {
+  support::TempDir dir;
+  const std::string script = dir.file("s.txt").string();
+  std::ofstream(script) << "# a level\n#! --returning --seed 2\n#!   --banner-top\nwait 1\n"
+                        << "#!no-space --mute\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::uint32_t seed;
+  };
+  for (const Case& c : {Case{{"--script", script}, 2}, Case{{"--script", script, "--seed", "7"}, 7},
+                        Case{{"--seed", "7", "--script", script}, 7}}) {
+    desktop::DesktopOptions o;
+    std::string error;
+    ASSERT_TRUE(desktop::parseDesktopCommandLine(c.args, o, error)) << error;
+    EXPECT_EQ(o.seed, c.seed);
+    EXPECT_TRUE(o.returning && o.bannerTop);
+    EXPECT_FALSE(o.mute);  // "#!" without its space is a comment
+    EXPECT_EQ(o.scriptFile, script);
+  }
+  // Without a script nothing is read; a bad argument line is the script's error.
+  desktop::DesktopOptions plain;
+  std::string error;
+  ASSERT_TRUE(desktop::parseDesktopCommandLine({"--seed", "3"}, plain, error));
+  EXPECT_EQ(plain.seed, 3u);
+  EXPECT_FALSE(plain.returning);
+  std::ofstream(script) << "#! --seed many\nwait 1\n";
+  desktop::DesktopOptions bad;
+  EXPECT_FALSE(desktop::parseDesktopCommandLine({"--script", script}, bad, error));
+  EXPECT_NE(error.find(script), std::string::npos) << error;
 }
 
 }  // namespace

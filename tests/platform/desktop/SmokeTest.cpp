@@ -56,6 +56,23 @@ TEST(Window, PlaysAScriptedVisitToTheLevelMapAndExitsCleanly) {
   EXPECT_EQ(s->w, 1024);
   EXPECT_EQ(s->h, 768);
   SDL_FreeSurface(s);
+  // Without --log the window says nothing of normal play: only problems, one line each (here
+  // at most the missing sound device and a voice that cannot speak).
+  EXPECT_EQ(r.err.find("PlayTextToSpeech"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("host show"), std::string::npos) << r.err;
+  std::istringstream lines(r.err);
+  for (std::string line; std::getline(lines, line);) {
+    const bool problem = line.find("no sound device") != std::string::npos ||
+                         line.find("cannot speak") != std::string::npos ||
+                         line.find("espeak-ng is not installed") != std::string::npos;
+    EXPECT_TRUE(problem) << line;
+  }
+}
+
+// With --log, everything: what the host was asked to say among it.
+TEST(Window, WithLogItTellsWhatTheHostWasAskedToDo) {
+  const WindowRun r = runWindow({"--mute", "--log"}, "wait 5.7\ntap 785 154\nwait 2\n");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("PlayTextToSpeech \"Select A Level\""), std::string::npos) << r.err;
 }
 

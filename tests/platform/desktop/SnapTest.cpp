@@ -100,10 +100,46 @@ TEST(Snap, AScriptThatSnapsTracesAsItWouldWithoutItsSnaps) {
   EXPECT_NE(Picture(picture).s, nullptr);
 }
 
+// With --captions a snap shows the words a window without a voice shows, at the top between the
+// corner buttons, for as long as the window shows them; the trace stays the same.
+TEST(Snap, CaptionsShowWhereTheWindowShowsThemAndOnlyWhenAskedFor) {
+  support::TempDir dir;
+  const std::string spoken = dir.file("spoken.png").string(),
+                    later = dir.file("later.png").string();
+  const std::string script =
+      "wait 5.7\nsnap " + spoken + "\ntap 785 154\nwait 1.5\nwait 5\nsnap " + later + "\n";
+  const auto with = support::runSim({"--captions"}, script);
+  ASSERT_EQ(with.exitCode, 0) << with.err;
+  // The title's words are being said: a dark panel at the top, across the middle; the map's
+  // words are over long before the second snap.
+  for (const float x : {200.0f, 512.0f, 820.0f})
+    EXPECT_LT(brightness(Picture(spoken).at(x, 755)), 300) << x;
+  EXPECT_GT(brightness(Picture(later).at(200, 755)), 400);
+  const Picture panel(spoken);
+  EXPECT_GT(brightness(panel.at(512, 660)), 400);  // below the panel the title shows
+  const auto without = support::runSim({}, script);
+  ASSERT_EQ(without.exitCode, 0) << without.err;
+  EXPECT_GT(brightness(Picture(spoken).at(200, 755)), 400);
+  EXPECT_EQ(with.out, without.out);
+}
+
 TEST(Snap, AFileThatCannotBeWrittenStopsTheScript) {
-  const auto r = support::runSim({}, "snap /nonexistent-dir/x.png\nwait 1\n");
-  EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.err.find("script:1: snap /nonexistent-dir/x.png: "), std::string::npos) << r.err;
+  struct Case {
+    const char* file;
+    const char* why;
+  };
+  // A full disk (the system's always-full device) used to pass as a written picture.
+  const Case cases[] = {{"/nonexistent-dir/x.png", "No such file or directory"},
+                        {"/dev/full", "No space left on device"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const auto r = support::runSim({}, std::string("snap ") + c.file + "\nwait 1\n");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(std::string("script:1: snap ") + c.file +
+                         ": cannot write the picture: " + c.why),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 }  // namespace

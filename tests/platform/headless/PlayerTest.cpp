@@ -1,7 +1,9 @@
 // The scripted player end to end: its trace, its exit codes and its store.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +33,22 @@ TEST(Player, SameSettingsFileGivesAFirstThenALaterLaunch) {
   EXPECT_NE(later.out.find("isStartedFirstTime=0"), std::string::npos);
   const auto returning = support::runSim({"--returning"}, "globals\n");
   EXPECT_NE(returning.out.find("isStartedFirstTime=0"), std::string::npos);
+}
+
+// The trace written onto a full disk (the system's always-full device) used to end in exit 0.
+TEST(Player, ATraceThatCannotBeWrittenIsAFailure) {
+  support::TempDir dir;
+  const auto script = dir.file("script.txt");
+  std::ofstream(script) << "wait 1\n";
+  const std::string err = dir.file("err").string();
+  const std::string cmd = std::string("'") + FK_SIM_PATH + "' --script '" + script.string() +
+                          "' > /dev/full 2> '" + err + "'";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::stringstream e;
+  e << std::ifstream(err).rdbuf();
+  EXPECT_EQ(e.str(), "featherkin-sim: cannot write the trace to standard output\n");
 }
 
 TEST(Player, BadScriptsExitTwoBeforeAnythingRuns) {

@@ -250,6 +250,17 @@ TEST(ScriptTest, SkipsCommentsAndBlankLinesAndKeepsLineNumbers) {
   }
 }
 
+// Some editors save a byte-order mark first; it was read as part of the first command
+// (unknown command "\xEF\xBB\xBFwait"). Only a leading one is skipped.
+TEST(ScriptTest, SkipsALeadingByteOrderMark) {
+  const ParseResult r = parseScript("\xEF\xBB\xBFwait 1\ntap 1 2\n");
+  ASSERT_TRUE(r.errors.empty()) << formatError(r.errors.front());
+  ASSERT_EQ(r.commands.size(), 2u);
+  EXPECT_EQ(r.commands[0].line, 1);
+  EXPECT_EQ(r.commands[0].kind, CommandKind::Wait);
+  EXPECT_FALSE(parseScript("wait 1\n\xEF\xBB\xBFwait 1\n").errors.empty());
+}
+
 TEST(ScriptTest, EndIsTheLastCommandButLaterLinesAreStillChecked) {
   const ParseResult r = parseScript(
       "tap 1 2\n"

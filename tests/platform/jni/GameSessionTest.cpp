@@ -108,4 +108,71 @@ TEST_F(Session, LinesNobodyDrainsAreBoundedOldestFirst) {
   session.stop();
 }
 
+// The title's Play button; tapping it opens the level map.
+constexpr float kPlayX = 785, kPlayY = 154;
+
+std::size_t countLines(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (const std::string& l : lines(text)) n += l.find(part) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+// A tap made while the app is in the background is dropped, as the headless player drops it;
+// the host used to open the level map with it on return.
+TEST_F(Session, InputInTheBackgroundIsDropped) {
+  for (const bool away : {false, true}) {
+    SCOPED_TRACE(away ? "tap in the background" : "tap in the foreground");
+    ASSERT_TRUE(start());
+    frames(342);  // the title screen
+    if (away) session.background();
+    session.touch(0, 0, kPlayX, kPlayY);
+    session.touch(2, 0, kPlayX, kPlayY);
+    if (away) session.foreground();
+    frames(90);
+    session.stop();
+    EXPECT_EQ(countLines(session.drainTrace(), " scene LevelScreen"), away ? 0u : 1u);
+  }
+  // What was queued before going away goes too.
+  ASSERT_TRUE(start());
+  frames(342);
+  session.touch(0, 0, kPlayX, kPlayY);
+  session.touch(2, 0, kPlayX, kPlayY);
+  session.background();
+  session.foreground();
+  frames(90);
+  session.stop();
+  EXPECT_EQ(countLines(session.drainTrace(), " scene LevelScreen"), 0u);
+}
+
+// A host that sends touches and no frames: the queue keeps its bound by letting moves go, keeps
+// the touch's beginning and end (the tap still lands), and the next frame says so once.
+TEST_F(Session, TheInputQueueIsBoundedByDroppingMovesFirst) {
+  ASSERT_TRUE(start());
+  frames(342);
+  session.drainLog();
+  session.touch(0, 0, kPlayX, kPlayY);
+  for (int i = 0; i < 200000; ++i) session.touch(1, 0, kPlayX, kPlayY);
+  session.touch(2, 0, kPlayX, kPlayY);
+  frames(1);
+  const std::string log = session.drainLog();
+  EXPECT_EQ(countLines(log, "GameNative.touch: "), 1u) << log;
+  EXPECT_NE(log.find(" touch events dropped since the last frame"), std::string::npos) << log;
+  frames(90);
+  EXPECT_EQ(countLines(session.drainLog(), "GameNative.touch: "), 0u);
+  session.stop();
+  EXPECT_EQ(countLines(session.drainTrace(), " scene LevelScreen"), 1u);
+}
+
+// A scene name of megabytes was echoed whole into one log line.
+TEST_F(Session, AHugeSceneNameIsCutInTheLogLine) {
+  ASSERT_TRUE(start());
+  session.drainLog();
+  EXPECT_FALSE(session.startScene(std::string(10 << 20, 'x')));
+  const std::string log = session.drainLog();
+  EXPECT_LT(log.size(), 300u);
+  EXPECT_NE(log.find("GameNative.startScene: refused: no screen called \"xxx"), std::string::npos);
+  EXPECT_NE(log.find("... (10485760 bytes)\""), std::string::npos) << log;
+  session.stop();
+}
+
 }  // namespace
