@@ -34,6 +34,8 @@ class TextureBudget {
   void forget(const std::string& name);
 
   std::size_t heldBytes() const { return held_; }
+  // Of those, the bytes of the pictures the running scene drew: the rest stay within the margin.
+  std::size_t sceneBytes() const { return sceneBytes_; }
   std::size_t heldCount() const { return index_.size(); }
   std::size_t marginBytes() const { return margin_; }
   bool holds(const std::string& name) const { return index_.count(name) > 0; }
