@@ -22,6 +22,10 @@ namespace desktop {
 
 class TextureBudget {
  public:
+  // The margin every renderer keeps: earlier scenes' pictures beside the running scene's, in
+  // bytes (two or three full-screen backgrounds).
+  static constexpr std::size_t kDefaultMarginBytes = std::size_t{8} << 20;
+
   explicit TextureBudget(std::size_t marginBytes) : margin_(marginBytes) {}
 
   // The picture `name` (of `bytes` bytes) was drawn by the running scene.

@@ -41,7 +41,7 @@ class Gles2Renderer : public engine::Renderer {
   using Report = std::function<void(const std::string&)>;
 
   // Bytes of earlier scenes' pictures kept for a quick return (the window keeps as many).
-  static constexpr std::size_t kPictureMarginBytes = std::size_t{8} << 20;
+  static constexpr std::size_t kPictureMarginBytes = TextureBudget::kDefaultMarginBytes;
 
   // `pictures`, `text` and `fonts` must outlive the renderer.
   Gles2Renderer(PicturePixels& pictures, TextRaster& text, const FontTable& fonts,
