@@ -22,6 +22,10 @@ namespace desktop {
 
 class TextureBudget {
  public:
+  // The margin every renderer keeps: earlier scenes' pictures beside the running scene's, in
+  // bytes (two or three full-screen backgrounds).
+  static constexpr std::size_t kDefaultMarginBytes = std::size_t{8} << 20;
+
   explicit TextureBudget(std::size_t marginBytes) : margin_(marginBytes) {}
 
   // The picture `name` (of `bytes` bytes) was drawn by the running scene.
@@ -34,6 +38,8 @@ class TextureBudget {
   void forget(const std::string& name);
 
   std::size_t heldBytes() const { return held_; }
+  // Of those, the bytes of the pictures the running scene drew: the rest stay within the margin.
+  std::size_t sceneBytes() const { return sceneBytes_; }
   std::size_t heldCount() const { return index_.size(); }
   std::size_t marginBytes() const { return margin_; }
   bool holds(const std::string& name) const { return index_.count(name) > 0; }

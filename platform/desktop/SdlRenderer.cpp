@@ -29,9 +29,6 @@ namespace {
 // Texts not drawn for this many frames give their texture back.
 constexpr std::uint64_t kTextKeepFrames = 120;
 constexpr int kMaxTextSide = 4096;
-// Pictures' textures of earlier scenes kept beside the running scene's, in bytes (two or three
-// full-screen backgrounds).
-constexpr std::size_t kPictureMarginBytes = std::size_t{8} << 20;
 
 std::uint8_t byte(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 255.0f)));
@@ -102,7 +99,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, PictureSource& pictures, FontLi
       pictures_(pictures),
       fonts_(fonts),
       design_(designSize),
-      budget_(kPictureMarginBytes) {}
+      budget_(TextureBudget::kDefaultMarginBytes) {}
 
 SdlRenderer::~SdlRenderer() {
   for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/base/FileRead.h"
 #include "platform/common/Canvas.h"
 #include "platform/common/PictureQuad.h"
 #include "platform/common/Placeholder.h"
@@ -29,14 +28,6 @@ int byte(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
 std::string withoutExtension(const std::string& name) {
   const auto dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-bool readWhole(const std::string& path, std::string& out) {
-  // The files read this way (the settings, the placeholder table, an icon) are small.
-  engine::FileRead file = engine::readRegularFile(path, 4u << 20);
-  if (!file.ok()) return false;
-  out = std::move(file.text);
-  return true;
 }
 
 std::string cssColour(desktop::Rgba c) {
@@ -61,37 +52,8 @@ bool affineFrom(const Vec2 s[3], const Vec2 p[3], float m[6]) {
 }  // namespace
 
 WebRenderer::WebRenderer(std::string assetDir, engine::Size designSize)
-    : assetDir_(std::move(assetDir)), design_(designSize) {}
-
-const desktop::PlaceholderTable& WebRenderer::table() {
-  if (tableRead_) return table_;
-  tableRead_ = true;
-  const std::string path = assetDir_ + "/placeholders.tsv";
-  std::string text;
-  if (!readWhole(path, text)) {
-    report(path + ": cannot read the placeholder table; guessing every picture from its name");
-    return table_;
-  }
-  desktop::PlaceholderTableParse parsed = desktop::parsePlaceholderTable(text, path);
-  for (const std::string& e : parsed.errors) report(e);
-  table_ = desktop::PlaceholderTable(std::move(parsed.rows));
-  return table_;
-}
-
-const desktop::Icon* WebRenderer::icon(const std::string& name) {
-  if (auto it = icons_.find(name); it != icons_.end()) return it->second.get();
-  std::unique_ptr<desktop::Icon>& slot = icons_[name];
-  if (!desktop::isIconName(name)) return nullptr;
-  const std::string path = assetDir_ + "/icons/" + name + ".icon";
-  std::string text;
-  if (!readWhole(path, text)) {
-    report(path + ": cannot read the icon; the pictures that name it go without");
-    return nullptr;
-  }
-  desktop::IconParse parsed = desktop::parseIcon(text, path);
-  for (const std::string& e : parsed.errors) report(e);
-  slot = std::make_unique<desktop::Icon>(std::move(parsed.icon));
-  return slot.get();
+    : assetDir_(std::move(assetDir)), design_(designSize), looks_(assetDir_) {
+  looks_.setReport([this](const std::string& line) { report(line); });
 }
 
 int WebRenderer::addCanvas(int width, int height, const std::string& stamps,
@@ -119,9 +81,7 @@ const WebRenderer::Picture* WebRenderer::picture(const std::string& name,
       return &(pictures_[key] = pic);
     }
   }
-  const desktop::PlaceholderRow* row = table().find(name);
-  const desktop::Icon* sign = row && !row->icon.empty() ? icon(row->icon) : nullptr;
-  const desktop::PlaceholderLook look = desktop::lookOf(name, w, h, row, sign);
+  const desktop::PlaceholderLook look = looks_.look(name, w, h);
   const desktop::Canvas art = desktop::paintPlaceholder(name, w, h, look);
   // The words the page prints on it, laid out as the desktop lays them out.
   nlohmann::json stamps = nlohmann::json::object();

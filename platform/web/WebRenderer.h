@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "engine/scene/Render.h"
-#include "platform/common/PlaceholderIcon.h"
-#include "platform/common/PlaceholderTable.h"
+#include "platform/common/PlaceholderLooks.h"
 
 namespace web {
 
@@ -67,8 +66,6 @@ class WebRenderer : public engine::Renderer {
   engine::Vec2 toPixels(engine::Vec2 world) const {
     return {world.x * kx_, (design_.height - world.y) * ky_};
   }
-  const desktop::PlaceholderTable& table();
-  const desktop::Icon* icon(const std::string& name);
   void report(const std::string& line) const {
     if (report_) report_(line);
   }
@@ -78,9 +75,8 @@ class WebRenderer : public engine::Renderer {
   float kx_ = 1, ky_ = 1;
   Report report_;
   bool nameTags_ = false;
-  bool tableRead_ = false;
-  desktop::PlaceholderTable table_;
-  std::map<std::string, std::unique_ptr<desktop::Icon>> icons_;
+  // The placeholder table and icons, read on first use, as every renderer reads them.
+  desktop::PlaceholderLooks looks_;
   std::map<std::string, Picture> pictures_;
   std::map<std::string, Picture> particles_;
   int nextId_ = 0;

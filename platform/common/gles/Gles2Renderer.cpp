@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "engine/base/Runtime.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "platform/common/CaptionBoard.h"
 #include "platform/common/PictureQuad.h"
 
@@ -76,8 +79,12 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
 }  // namespace
 
 Gles2Renderer::Gles2Renderer(PicturePixels& pictures, TextRaster& text, const FontTable& fonts,
-                             engine::Size designSize)
-    : pictures_(pictures), text_(text), fonts_(fonts), design_(designSize) {}
+                             engine::Size designSize, std::size_t pictureMarginBytes)
+    : pictures_(pictures),
+      text_(text),
+      fonts_(fonts),
+      design_(designSize),
+      budget_(pictureMarginBytes) {}
 
 Gles2Renderer::~Gles2Renderer() {
   for (auto& [key, t] : textures_)
@@ -88,6 +95,9 @@ Gles2Renderer::~Gles2Renderer() {
 }
 
 void Gles2Renderer::contextLost() {
+  // Whatever the budget held is gone with the context: the next frames upload it again.
+  for (const auto& [key, t] : textures_)
+    if (t.keep == Keep::InBudget) budget_.forget(key);
   textures_.clear();
   white_ = {};
   program_ = 0;
@@ -146,15 +156,26 @@ bool Gles2Renderer::ready() {
   return true;
 }
 
+std::size_t Gles2Renderer::pictureBytes() const {
+  std::size_t bytes = 0;
+  for (const auto& [key, t] : textures_)
+    if (t.keep == Keep::InBudget && t.id) bytes += t.bytes();
+  return bytes;
+}
+
 const Gles2Renderer::Texture* Gles2Renderer::texture(
-    const std::string& key, bool transient, const std::function<std::optional<Canvas>()>& make,
+    const std::string& key, Keep keep, const std::function<std::optional<Canvas>()>& make,
     bool smooth) {
   if (auto it = textures_.find(key); it != textures_.end()) {
-    it->second.lastFrame = frame_;
-    return it->second.id ? &it->second : nullptr;
+    Texture& t = it->second;
+    // The budget is told once a frame, however often the picture is drawn; a picture that could
+    // not be made is never counted, so that its failure is remembered.
+    if (t.keep == Keep::InBudget && t.id && t.lastFrame != frame_) budget_.used(key, t.bytes());
+    t.lastFrame = frame_;
+    return t.id ? &t : nullptr;
   }
   Texture t;
-  t.transient = transient;
+  t.keep = keep;
   t.lastFrame = frame_;
   if (std::optional<Canvas> pixels = make()) {
     glGenTextures(1, &t.id);
@@ -169,6 +190,10 @@ const Gles2Renderer::Texture* Gles2Renderer::texture(
                  GL_UNSIGNED_BYTE, pixels->data());
     t.width = pixels->width();
     t.height = pixels->height();
+    if (keep == Keep::InBudget) {
+      ++pictureUploads_;
+      budget_.used(key, t.bytes());
+    }
     // The batch's texture binding was changed under it.
     batchTexture_ = batch_.empty() ? 0 : batchTexture_;
     if (!batch_.empty()) glBindTexture(GL_TEXTURE_2D, batchTexture_);
@@ -179,6 +204,16 @@ const Gles2Renderer::Texture* Gles2Renderer::texture(
 
 void Gles2Renderer::beginFrame() {
   ++frame_;
+  // Another scene runs (told by its creation order: a new scene may take a released one's
+  // address): the pictures the scenes before it drew are now kept only within the margin.
+  if (engine::Runtime* rt = engine::Runtime::current()) {
+    const engine::Scene* running = rt->director().getRunningScene();
+    const std::uint64_t scene = running ? running->creationOrder() : 0;
+    if (scene != scene_) {
+      scene_ = scene;
+      budget_.sceneChanged();
+    }
+  }
   drawCalls_ = 0;
   batch_.clear();
   clips_.clear();
@@ -214,9 +249,18 @@ void Gles2Renderer::endFrame() {
   flush();
   lastDrawCalls_ = drawCalls_;
   glDisable(GL_SCISSOR_TEST);
+  // Pictures of the scenes before the running one go back beyond the budget's margin (the
+  // frame's draws are sent: nothing waiting uses them).
+  for (const std::string& key : budget_.frameEnded()) {
+    auto it = textures_.find(key);
+    if (it == textures_.end()) continue;
+    if (it->second.id == batchTexture_) batchTexture_ = 0;
+    glDeleteTextures(1, &it->second.id);
+    textures_.erase(it);
+  }
   if (frame_ % 30 != 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.transient && frame_ - it->second.lastFrame > kTextKeepFrames) {
+    if (it->second.keep == Keep::WhileDrawn && frame_ - it->second.lastFrame > kTextKeepFrames) {
       if (it->second.id) glDeleteTextures(1, &it->second.id);
       it = textures_.erase(it);
     } else {
@@ -290,7 +334,7 @@ void Gles2Renderer::drawPicture(const std::string& picture, const engine::Size& 
   char size[32];
   const int n = std::snprintf(size, sizeof size, "\x1f%dx%d", w, h);
   keyBuffer_.append(size, static_cast<std::size_t>(n));
-  const Texture* tex = texture(keyBuffer_, false, [&]() -> std::optional<Canvas> {
+  const Texture* tex = texture(keyBuffer_, Keep::InBudget, [&]() -> std::optional<Canvas> {
     return pictures_.picture(picture, pictureSize);
   });
   if (!tex) return;
@@ -314,7 +358,7 @@ const Gles2Renderer::Texture* Gles2Renderer::textBlock(const std::string& text,
   }
   key += '\x1f';
   key += text;
-  return texture(key, true,
+  return texture(key, Keep::WhileDrawn,
                  [&] { return text_.block(file, pixelSize, text, wrapWidth, hAlign, lineHeight); });
 }
 
@@ -345,9 +389,9 @@ void Gles2Renderer::drawParticles(const std::string& texture,
                                   const std::vector<engine::ParticleQuad>& quads, bool additive,
                                   float opacity) {
   if (clippedOut_ || quads.empty() || opacity <= 0 || !program_) return;
-  const Texture* tex = this->texture("q\x1f" + texture, false, [&]() -> std::optional<Canvas> {
-    return pictures_.particle(texture);
-  });
+  const Texture* tex =
+      this->texture("q\x1f" + texture, Keep::Always,
+                    [&]() -> std::optional<Canvas> { return pictures_.particle(texture); });
   if (!tex) return;
   use(*tex, additive);
   for (const engine::ParticleQuad& q : quads) {
@@ -375,7 +419,7 @@ bool Gles2Renderer::drawFileRegion(const std::string& path, const engine::FilePi
                                    const engine::DrawState& state) {
   if (!program_) return false;
   const Texture* tex = texture(
-      "f\x1f" + path, false, [&] { return pictures_.file(path, style.premultipliedAlpha); },
+      "f\x1f" + path, Keep::Always, [&] { return pictures_.file(path, style.premultipliedAlpha); },
       style.smooth);
   if (!tex) return false;
   if (clippedOut_ || state.opacity <= 0) return true;
@@ -466,7 +510,7 @@ void Gles2Renderer::drawCaption(const std::string& text) {
   const int ph = std::max(1, static_cast<int>(std::lround(panelH * ky_)));
   const AffineTransform identity;
   const Texture* panel = texture(
-      "c\x1f" + std::to_string(pw) + "x" + std::to_string(ph), false,
+      "c\x1f" + std::to_string(pw) + "x" + std::to_string(ph), Keep::Always,
       [&]() -> std::optional<Canvas> {
         Canvas c(pw, ph);
         c.fillRoundRect(0, 0, static_cast<float>(pw), static_cast<float>(ph),

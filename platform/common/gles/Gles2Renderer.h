@@ -5,8 +5,11 @@
 // the blending stay the same (a few draw calls a frame).
 //
 // Pictures come from PicturePixels (files, or the shared painter's placeholders) and are uploaded
-// once; labels are rasterised with FreeType through the font table and dropped a while after they
-// stop being drawn. Every texture lives in one map, by a key that says what it is.
+// when first drawn and kept within a budget, as the window keeps them (see TextureBudget: those
+// the running scene has drawn and a margin of the most recently drawn; a picture released and
+// drawn again is uploaded again). Labels are rasterised with FreeType through the font table and
+// dropped a while after they stop being drawn. Every texture lives in one map, by a key that says
+// what it is.
 //
 // All calls need the surface's context current on the calling thread. When that context is lost
 // (a phone pauses the app), contextLost() forgets every texture and shader without touching GL,
@@ -16,6 +19,7 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -26,6 +30,7 @@
 #include "engine/scene/Render.h"
 #include "platform/common/FontTable.h"
 #include "platform/common/LabelLayout.h"
+#include "platform/common/TextureBudget.h"
 #include "platform/common/gles/PicturePixels.h"
 #include "platform/common/gles/TextRaster.h"
 
@@ -35,9 +40,13 @@ class Gles2Renderer : public engine::Renderer {
  public:
   using Report = std::function<void(const std::string&)>;
 
+  // Bytes of earlier scenes' pictures kept for a quick return (the window keeps as many).
+  static constexpr std::size_t kPictureMarginBytes = TextureBudget::kDefaultMarginBytes;
+
   // `pictures`, `text` and `fonts` must outlive the renderer.
   Gles2Renderer(PicturePixels& pictures, TextRaster& text, const FontTable& fonts,
-                engine::Size designSize = {1024, 768});
+                engine::Size designSize = {1024, 768},
+                std::size_t pictureMarginBytes = kPictureMarginBytes);
   // Deletes its textures and shaders: the context must be current (or lost already).
   ~Gles2Renderer() override;
   Gles2Renderer(const Gles2Renderer&) = delete;
@@ -77,13 +86,27 @@ class Gles2Renderer : public engine::Renderer {
   // Draw calls issued in the last frame, and textures now held.
   int drawCallsLastFrame() const { return lastDrawCalls_; }
   std::size_t textureCount() const { return textures_.size(); }
+  // Which pictures' textures are kept, the bytes of those held now, and how many pictures have
+  // been uploaded so far.
+  const TextureBudget& pictureBudget() const { return budget_; }
+  std::size_t pictureBytes() const;
+  std::uint64_t pictureUploads() const { return pictureUploads_; }
 
  private:
+  // How long a texture is kept.
+  enum class Keep {
+    Always,      // particles, atlas pages, the caption's panel
+    WhileDrawn,  // a label's text: dropped a while after it is no longer drawn
+    InBudget,    // a picture: as the budget says
+  };
   struct Texture {
-    GLuint id = 0;  // 0: could not be made (nothing is drawn for it)
+    GLuint id = 0;  // 0: could not be made (nothing is drawn for it, and it is never made again)
     int width = 0, height = 0;
-    bool transient = false;  // a label's text: dropped when no longer drawn
+    Keep keep = Keep::Always;
     std::uint64_t lastFrame = 0;
+    std::size_t bytes() const {
+      return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    }
   };
   struct Vertex {
     float x, y, u, v;
@@ -91,7 +114,7 @@ class Gles2Renderer : public engine::Renderer {
   };
 
   bool ready();
-  const Texture* texture(const std::string& key, bool transient,
+  const Texture* texture(const std::string& key, Keep keep,
                          const std::function<std::optional<Canvas>()>& make, bool smooth = true);
   const Texture* textBlock(const std::string& text, const std::string& font, int pixelSize,
                            int wrapWidth, int hAlign, int lineHeight);
@@ -122,6 +145,9 @@ class Gles2Renderer : public engine::Renderer {
   bool failed_ = false;  // the shaders did not build: draw nothing
   Texture white_;
   std::unordered_map<std::string, Texture> textures_;
+  TextureBudget budget_;
+  std::uint64_t scene_ = 0;  // the running scene's creation order (0: none), as last seen
+  std::uint64_t pictureUploads_ = 0;
 
   std::vector<PixelRect> clips_;
   bool clippedOut_ = false;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -19,7 +20,14 @@
 #include <vector>
 
 #include "engine/base/Runtime.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Render.h"
+#include "platform/common/FontTable.h"
+#include "platform/common/gles/Gles2Renderer.h"
+#include "platform/common/gles/PicturePixels.h"
+#include "platform/common/gles/TextRaster.h"
 #include "platform/headless/HeadlessGame.h"
+#include "platform/headless/SceneDirectory.h"
 #include "platform/jni/GameSession.h"
 #include "tests/support/Harness.h"
 #include "tests/support/HeadlessEgl.h"
@@ -279,7 +287,71 @@ TEST_F(GlSurface, CallsWithoutAContextOrWithNoPixelsAreRefusedWithOneLineEach) {
   EXPECT_EQ(refusals(), "GameNative.draw: refused: the game is not running\n");
 }
 
-TEST_F(GlSurface, DrawsOnOneThreadWhileTouchesComeFromOthers) {
+TEST_F(GlSurface, PicturesOfScenesLeftBehindGoBeyondTheMarginAndAreUploadedAgainWhenDrawn) {
+  const std::string assets = engine::assetDirectory();
+  desktop::FontTable fonts;
+  fonts.loadFile(assets + "/fonts.tsv", {});
+  fonts.setFontDirectory(assets + "/fonts");
+  desktop::TextRaster text;
+  desktop::PicturePixels pictures(assets, fonts, text);
+  const std::size_t margin = std::size_t{1} << 20;
+  desktop::Gles2Renderer renderer(pictures, text, fonts, {1024, 768}, margin);
+  renderer.setSurfaceSize(1024, 768);
+  const desktop::TextureBudget& budget = renderer.pictureBudget();
+  headless::HeadlessGame game;
+  game.boot();
+  engine::Director& director = game.runtime().director();
+  auto enter = [&](const std::string& name) {
+    std::string error;
+    engine::Scene* scene = headless::createSceneNamed(name, error);
+    ASSERT_NE(scene, nullptr) << error;
+    director.replaceScene(scene);
+    game.tick();
+  };
+  // A picture no scene below draws, alone on a grey canvas.
+  auto drawBird = [&] {
+    renderer.beginFrame();
+    renderer.fillCanvas({90, 90, 90, 255});
+    renderer.drawPicture("BT_Bird_anim_1.png", {200, 200}, {0, 0, 200, 200}, {412, 284, 200, 200},
+                         false, false, engine::DrawState{});
+    renderer.endFrame();
+    return readBack(1024, 768);
+  };
+
+  enter("LevelScreen");
+  const Picture first = drawBird();
+  const std::uint64_t uploads = renderer.pictureUploads();
+  // Kept while its scene runs.
+  EXPECT_EQ(drawBird().rgb, first.rgb);
+  EXPECT_EQ(renderer.pictureUploads(), uploads);
+
+  // Each scene's own pictures are all kept; what the scenes before drew, only within the margin;
+  // and the textures held are those the budget counts.
+  for (const char* name : {"FindTheBird", "DancingView", "BathView", "LevelScreen"}) {
+    enter(name);
+    for (int i = 0; i < 20; ++i) {
+      game.tick();
+      engine::renderFrame(director, renderer);
+      ASSERT_EQ(renderer.pictureBytes(), budget.heldBytes()) << name << " frame " << i;
+      ASSERT_LE(budget.heldBytes(), budget.sceneBytes() + margin) << name << " frame " << i;
+    }
+  }
+  EXPECT_GT(renderer.pictureUploads(), budget.heldCount()) << "nothing was released";
+
+  // The bird is drawn again: uploaded again, and the same picture.
+  enter("LevelScreen");
+  const std::uint64_t before = renderer.pictureUploads();
+  const Picture again = drawBird();
+  EXPECT_EQ(renderer.pictureUploads(), before + 1) << "not uploaded again";
+  EXPECT_EQ(again.rgb, first.rgb);
+
+  // A lost context takes every texture with it, and the budget forgets them all.
+  renderer.contextLost();
+  EXPECT_EQ(budget.heldBytes(), 0u);
+  EXPECT_EQ(renderer.pictureBytes(), 0u);
+}
+
+TEST_F(GlSurface, DrawsOnOneThreadWhileTouchesAndTheSoundComeFromOthers) {
   startGame();
   frames(330);
   egl().release();
@@ -302,8 +374,28 @@ TEST_F(GlSurface, DrawsOnOneThreadWhileTouchesComeFromOthers) {
       }
     });
   }
+  // The audio thread pulls a frame's worth of sound (735 stereo frames) at a time, as a phone's
+  // does, for as long as the game draws.
+  double loudest = 0;
+  int pulls = 0;
+  std::thread speaker([&] {
+    std::vector<std::int16_t> samples(2 * 735);
+    while (!done) {
+      session.audio(samples.data(), samples.size());
+      double sum = 0;
+      for (std::int16_t v : samples) sum += static_cast<double>(v) * v;
+      loudest = std::max(loudest, std::sqrt(sum / static_cast<double>(samples.size())));
+      ++pulls;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  });
   drawer.join();
   for (auto& t : fingers) t.join();
+  speaker.join();
+  std::printf("%d pulls while drawing, the loudest at %.0f RMS\n", pulls, loudest);
+  // The title's music at least (it plays at volume 0.05).
+  EXPECT_GT(pulls, 0);
+  EXPECT_GT(loudest, 20) << "nothing was heard in " << pulls << " pulls";
   ASSERT_TRUE(egl().makeCurrent(surface, context));
   session.draw();
   EXPECT_EQ(refusals(), "");
