@@ -11,11 +11,8 @@ namespace desktop {
 
 namespace {
 
-using placeholder_words::contains;
-using placeholder_words::hasWord;
-using placeholder_words::isDeepFamily;
-using placeholder_words::lower;
-using placeholder_words::words;
+// The name's words, read as the guesses of a picture's kind read them.
+using namespace placeholder_words;
 
 // The name without its extension, a "(N)" copy number, frame numbers and trailing underscores:
 // the frames of one animation ("bird_anim_1.png" ... "bird_anim_5.png") share their colours.

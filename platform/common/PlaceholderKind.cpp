@@ -50,11 +50,7 @@ bool isDeepFamily(const std::string& family) { return family.rfind("deep-", 0) =
 
 namespace {
 
-using placeholder_words::contains;
-using placeholder_words::hasWord;
-using placeholder_words::isDeepFamily;
-using placeholder_words::lower;
-using placeholder_words::words;
+using namespace placeholder_words;
 
 // Backgrounds by their name alone: numbered ones are different places, coloured apart.
 bool isBackgroundName(const std::string& name) {
