@@ -10,6 +10,7 @@
 #include "platform/common/Canvas.h"
 #include "platform/common/PictureQuad.h"
 #include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderLayout.h"
 #include "platform/web/WebJs.h"
 
 namespace web {

@@ -12,7 +12,9 @@
 
 #include "engine/assets/PictureCatalog.h"
 #include "engine/base/Runtime.h"
+#include "platform/common/Placeholder.h"
 #include "platform/common/PlaceholderIcon.h"
+#include "platform/common/PlaceholderLayout.h"
 #include "platform/common/PlaceholderTable.h"
 #include "platform/desktop/PictureSource.h"
 #include "platform/desktop/SdlRenderer.h"

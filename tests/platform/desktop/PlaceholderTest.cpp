@@ -9,6 +9,7 @@
 #include "engine/assets/PictureCatalog.h"
 #include "engine/base/Runtime.h"
 #include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderLayout.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
-#include "platform/common/Placeholder.h"
+#include "platform/common/Canvas.h"
 #include "platform/desktop/PictureSource.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/Snap.h"

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "engine/base/Runtime.h"
-#include "platform/common/Placeholder.h"
+#include "platform/common/Canvas.h"
 #include "platform/desktop/PictureSource.h"
 #include "tests/support/Harness.h"
 
