@@ -491,7 +491,7 @@ int runDesktop(const DesktopOptions& options) {
                               : describeRenderer(sdl.renderer)));
   }
 
-  const std::string assetDir = engine::assetDirectory();
+  const std::string assetDir = engine::assetDirectory(AppDelegate::kAssetsVariable);
   FontLibrary fonts;
   fonts.load(assetDir, say);
   PictureSource pictures(assetDir, fonts);
@@ -556,7 +556,8 @@ int runDesktop(const DesktopOptions& options) {
     }
     settingsPath = scratch.path + "/settings.json";
   }
-  if (settingsPath.empty()) settingsPath = engine::SettingsStore::defaultPath();
+  if (settingsPath.empty())
+    settingsPath = engine::SettingsStore::defaultPath(AppDelegate::kAppName);
   int exitCode = 0;
   {
     engine::Runtime runtime(std::move(audio), settingsPath, &host, options.seed);

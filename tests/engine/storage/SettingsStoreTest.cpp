@@ -494,19 +494,19 @@ TEST(SettingsStoreDefaultPathTest, HonoursXdgDataHomeThenHome) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"/data/xdg", "/home/kid", "/data/xdg/featherkin/settings.json"},
-      {"/data/xdg", nullptr, "/data/xdg/featherkin/settings.json"},
-      {nullptr, "/home/kid", "/home/kid/.local/share/featherkin/settings.json"},
-      {"", "/home/kid", "/home/kid/.local/share/featherkin/settings.json"},
-      {"relative/dir", "/home/kid", "/home/kid/.local/share/featherkin/settings.json"},
-      {nullptr, nullptr, "featherkin/settings.json"},
+      {"/data/xdg", "/home/kid", "/data/xdg/lantern/settings.json"},
+      {"/data/xdg", nullptr, "/data/xdg/lantern/settings.json"},
+      {nullptr, "/home/kid", "/home/kid/.local/share/lantern/settings.json"},
+      {"", "/home/kid", "/home/kid/.local/share/lantern/settings.json"},
+      {"relative/dir", "/home/kid", "/home/kid/.local/share/lantern/settings.json"},
+      {nullptr, nullptr, "lantern/settings.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
                  " HOME=" + (c.home ? c.home : "(unset)"));
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(SettingsStore::defaultPath(), c.want);
+    EXPECT_EQ(SettingsStore::defaultPath("lantern"), c.want);
   }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Runtime.h"
+#include "game/app/AppDelegate.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/jni/GameSession.h"
 #include "tests/support/Harness.h"
@@ -148,7 +149,8 @@ class GlSurface : public ::testing::Test {
     play(1.0 / 60);
   }
   void startGame() {
-    ASSERT_TRUE(session.start(engine::assetDirectory(), dir.file("settings.json").string(), 1))
+    ASSERT_TRUE(session.start(engine::assetDirectory(AppDelegate::kAssetsVariable),
+                              dir.file("settings.json").string(), 1))
         << session.drainLog();
     session.surfaceCreated();
     session.surfaceChanged(1024, 768);
