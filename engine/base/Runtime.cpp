@@ -8,9 +8,7 @@ namespace engine {
 
 namespace {
 Runtime* g_current = nullptr;
-
-std::string sourceAssetDirectory() { return std::string(FK_SOURCE_DIR) + "/assets"; }
-}  // namespace
+}
 
 Runtime::Runtime(std::unique_ptr<AudioBackend> audio, const std::string& settingsPath,
                  HostCalls* host, std::uint32_t seed)
@@ -50,6 +48,8 @@ void Runtime::loadCatalog(const std::string& assetDir) {
   // The pictures that particle files draw with.
   catalog_.loadFile(assetDir + "/particles/textures.tsv", log_);
 }
+
+std::string sourceAssetDirectory() { return std::string(FK_SOURCE_DIR) + "/assets"; }
 
 std::string assetDirectory(const std::string& variable) {
   if (const char* dir = std::getenv(variable.c_str()); dir && *dir) return dir;

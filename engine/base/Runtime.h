@@ -95,5 +95,7 @@ inline Random& random() { return Runtime::current()->random(); }
 // The directory holding the assets: the one the environment variable `variable` names (the
 // application says which), else the source tree's assets/.
 std::string assetDirectory(const std::string& variable);
+// The source tree's assets/ directory.
+std::string sourceAssetDirectory();
 
 }  // namespace engine

@@ -31,7 +31,7 @@ std::string stem(const std::string& file) {
 
 std::string skeletonAssetPath(const std::string& name) {
   const Runtime* rt = Runtime::current();
-  return skeletonAssetPath(name, rt ? rt->assetDir() : std::string(FK_SOURCE_DIR) + "/assets");
+  return skeletonAssetPath(name, rt ? rt->assetDir() : sourceAssetDirectory());
 }
 
 std::string skeletonAssetPath(const std::string& name, const std::string& assetDir) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Runtime.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace engine {
@@ -508,6 +509,16 @@ TEST(SettingsStoreDefaultPathTest, HonoursXdgDataHomeThenHome) {
     ScopedEnv home("HOME", c.home);
     EXPECT_EQ(SettingsStore::defaultPath("lantern"), c.want);
   }
+}
+
+// The asset directory comes from the variable the application names, and only from that one.
+TEST(AssetDirectoryTest, ReadsTheVariableTheApplicationNames) {
+  ScopedEnv mine("LANTERN_ASSETS", "/games/lantern/assets");
+  ScopedEnv other("OTHER_ASSETS", "/games/other/assets");
+  EXPECT_EQ(assetDirectory("LANTERN_ASSETS"), "/games/lantern/assets");
+  ScopedEnv empty("EMPTY_ASSETS", ""), none("NO_SUCH_ASSETS", nullptr);
+  for (const char* unset : {"EMPTY_ASSETS", "NO_SUCH_ASSETS"})
+    EXPECT_EQ(assetDirectory(unset), sourceAssetDirectory()) << unset;
 }
 
 }  // namespace
