@@ -50,7 +50,7 @@ struct SkeletonStandIn {
   std::string_view skeleton;  // the skeleton's name: its file's, without directory or extension
   Color4F attachmentColor;    // the attachment's own colour
   Color4F slotColor;          // the slot's colour as posed, multiplying it
-  Rect box;                   // the picture's rectangle in content space, centred on 0, 0
+  Rect box;  // the picture's rectangle, centred on 0, 0, in the space the draw state maps
 };
 
 struct ParticleQuad {
