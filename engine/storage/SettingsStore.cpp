@@ -182,15 +182,15 @@ SettingsStore::~SettingsStore() {
   }
 }
 
-std::string SettingsStore::defaultPath() {
+std::string SettingsStore::defaultPath(const std::string& appName) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // The base-directory convention says a relative XDG_DATA_HOME is invalid and is to be ignored.
-  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "featherkin" / "settings.json").string();
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / appName / "settings.json").string();
   const char* home = std::getenv("HOME");
   if (home && home[0] != '\0') {
-    return (fs::path(home) / ".local" / "share" / "featherkin" / "settings.json").string();
+    return (fs::path(home) / ".local" / "share" / appName / "settings.json").string();
   }
-  return (fs::path("featherkin") / "settings.json").string();
+  return (fs::path(appName) / "settings.json").string();
 }
 
 void SettingsStore::load() {

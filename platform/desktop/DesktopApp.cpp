@@ -564,7 +564,7 @@ bool chooseSettingsPath(const DesktopOptions& options, TemporaryDirectory& scrat
     }
     path = scratch.path + "/settings.json";
   }
-  if (path.empty()) path = engine::SettingsStore::defaultPath();
+  if (path.empty()) path = engine::SettingsStore::defaultPath(AppDelegate::kAppName);
   return true;
 }
 
@@ -949,7 +949,7 @@ int runDesktop(const DesktopOptions& options) {
   requestContext(app.contextAttributes());
   if (!openWindow(options, sdl)) return 1;
 
-  const std::string assetDir = engine::assetDirectory();
+  const std::string assetDir = engine::assetDirectory(AppDelegate::kAssetsVariable);
   Drawing drawing(options, sdl, assetDir);
 
   std::unique_ptr<engine::AudioBackend> audio = openAudio(options, assetDir);
