@@ -18,6 +18,7 @@
 #include "bench/BusyScenes.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Render.h"
+#include "game/app/AppDelegate.h"
 #include "platform/common/FontTable.h"
 #include "platform/common/gles/Gles2Renderer.h"
 #include "platform/common/gles/PicturePixels.h"
@@ -46,7 +47,7 @@ struct GlTarget {
     context = egl().context();
     if (surface == EGL_NO_SURFACE || context == EGL_NO_CONTEXT) return false;
     if (!egl().makeCurrent(surface, context)) return false;
-    const std::string dir = engine::assetDirectory();
+    const std::string dir = engine::assetDirectory(AppDelegate::kAssetsVariable);
     fonts.loadFile(dir + "/fonts.tsv", {});
     fonts.setFontDirectory(dir + "/fonts");
     pictures = std::make_unique<desktop::PicturePixels>(dir, fonts, text);
@@ -102,7 +103,7 @@ void gles(benchmark::State& state, const char* scene) {
 
 void sdl(benchmark::State& state, const char* scene) {
   Busy* b = &busy(scene);
-  desktop::SoftwareFrame frame(engine::assetDirectory());
+  desktop::SoftwareFrame frame(engine::assetDirectory(AppDelegate::kAssetsVariable));
   frame.render(b->director());
   for (auto _ : state) frame.render(b->director());
 }

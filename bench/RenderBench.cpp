@@ -25,6 +25,7 @@
 #include "engine/scene/Render.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/AppDelegate.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/Snap.h"
 #include "platform/headless/Player.h"
@@ -61,7 +62,8 @@ struct Bench {
   engine::Director& director() { return game ? game->runtime().director() : runtime->director(); }
   void record(int width = 1024, int height = 768) {
     calls.clear();
-    frame = std::make_unique<desktop::SoftwareFrame>(engine::assetDirectory(), width, height);
+    frame = std::make_unique<desktop::SoftwareFrame>(
+        engine::assetDirectory(AppDelegate::kAssetsVariable), width, height);
     frame->render(director());  // makes every texture once
     frame->renderer().setCapture(&calls);
     frame->render(director());
@@ -82,7 +84,7 @@ void bootLevelMap(Bench& x) { bootBusy(x, "LevelScreen"); }
 void buildCrowd(Bench& x) {
   x.runtime = std::make_unique<engine::Runtime>(std::make_unique<engine::SilentAudioBackend>(),
                                                 "/nonexistent/featherkin-bench.json", nullptr);
-  x.runtime->loadCatalog(engine::assetDirectory());
+  x.runtime->loadCatalog(engine::assetDirectory(AppDelegate::kAssetsVariable));
   x.runtime->director().setOpenGLView(std::make_unique<engine::View>("bench"));
   engine::Scene* scene = engine::Scene::create();
   const char* pictures[] = {"FB_Bird1.png",  "LS_Button_1.png",    "Ls_lvl1_Tree.png",

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     resetGameState();
     engine::Runtime runtime(std::make_unique<engine::SilentAudioBackend>(), dir + "/settings.json",
                             nullptr);
-    runtime.loadCatalog(engine::assetDirectory());
+    runtime.loadCatalog(engine::assetDirectory(AppDelegate::kAssetsVariable));
     runtime.settings().setBool("isFirstTime", true);  // a later launch: no first-run extras
     auto app = std::make_unique<AppDelegate>();
     app->applicationDidFinishLaunching();

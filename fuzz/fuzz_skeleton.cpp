@@ -14,6 +14,7 @@
 #include "engine/effects/SkeletonNode.h"
 #include "engine/effects/SkeletonPose.h"
 #include "engine/scene/Render.h"
+#include "platform/common/SkeletonStandIns.h"
 
 namespace {
 
@@ -51,6 +52,11 @@ class NullRenderer : public engine::Renderer {
   void fillTriangles(const std::vector<engine::Vec2>& points, engine::Color4B,
                      const engine::DrawState&) override {
     if (points.size() % 3 != 0) __builtin_trap();
+  }
+  // The stand-ins every front end draws for pictures that are missing.
+  void drawSkeletonStandIn(const engine::SkeletonStandIn& part,
+                           const engine::DrawState& state) override {
+    desktop::drawSkeletonStandIn(*this, part, state);
   }
 };
 

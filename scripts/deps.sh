@@ -1,7 +1,7 @@
 # Debian packages the build, the tests and the desktop front end need. Sourced by the scripts.
 FK_PACKAGES=(
-  build-essential cmake pkg-config
-  clang libclang-rt-14-dev
+  build-essential cmake pkg-config python3
+  clang libclang-rt-14-dev clang-format clang-tidy
   libgtest-dev libgmock-dev libbenchmark-dev
   libtinyxml2-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libsdl2-image-dev libpng-dev

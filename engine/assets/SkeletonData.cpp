@@ -17,53 +17,6 @@ namespace engine {
 
 using Json = nlohmann::json;
 
-const char* skeletonPartKindName(SkeletonPartKind kind) {
-  switch (kind) {
-    case SkeletonPartKind::Body:
-      return "body";
-    case SkeletonPartKind::Head:
-      return "head";
-    case SkeletonPartKind::Wing:
-      return "wing";
-    case SkeletonPartKind::Tail:
-      return "tail";
-    case SkeletonPartKind::Leg:
-      return "leg";
-    case SkeletonPartKind::Eye:
-      return "eye";
-    case SkeletonPartKind::Beak:
-      return "beak";
-    case SkeletonPartKind::Crest:
-      return "crest";
-    case SkeletonPartKind::Bow:
-      return "bow";
-    case SkeletonPartKind::Other:
-      break;
-  }
-  return "other";
-}
-
-SkeletonPartKind skeletonPartKindOf(const std::string& regionName) {
-  std::string n = regionName;
-  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  const auto has = [&n](std::initializer_list<const char*> words) {
-    for (const char* w : words)
-      if (n.find(w) != std::string::npos) return true;
-    return false;
-  };
-  // The most particular parts first: "head_eye" is an eye, "wing_tip" a wing.
-  if (has({"eye", "pupil"})) return SkeletonPartKind::Eye;
-  if (has({"beak", "bill"})) return SkeletonPartKind::Beak;
-  if (has({"wing", "feather"})) return SkeletonPartKind::Wing;
-  if (has({"tail"})) return SkeletonPartKind::Tail;
-  if (has({"leg", "foot", "feet", "claw", "toe"})) return SkeletonPartKind::Leg;
-  if (has({"crest", "tuft", "comb"})) return SkeletonPartKind::Crest;
-  if (has({"bow", "ribbon"})) return SkeletonPartKind::Bow;
-  if (has({"head", "face"})) return SkeletonPartKind::Head;
-  if (has({"body", "torso", "belly", "chest"})) return SkeletonPartKind::Body;
-  return SkeletonPartKind::Other;
-}
-
 int SkeletonData::findBone(const std::string& name) const {
   for (std::size_t i = 0; i < bones.size(); ++i)
     if (bones[i].name == name) return static_cast<int>(i);
@@ -428,7 +381,6 @@ class Reader {
         r.width = number(a, "width", static_cast<float>(region->originalWidth), where) * scale_;
         r.height = number(a, "height", static_cast<float>(region->originalHeight), where) * scale_;
         if (r.width < 0 || r.height < 0) bad(where + ": a negative size");
-        r.kind = skeletonPartKindOf(r.path);
         data_.attachments[static_cast<std::size_t>(slot)].emplace(attName, std::move(r));
       }
     }

@@ -36,19 +36,12 @@ struct SkeletonSlotData {
   std::string attachment;  // empty: nothing shown in the setup pose
 };
 
-// What a region of a skeleton shows, read from its name: the drawing stands in for the picture
-// when the atlas page has none.
-enum class SkeletonPartKind { Body, Head, Wing, Tail, Leg, Eye, Beak, Crest, Bow, Other };
-const char* skeletonPartKindName(SkeletonPartKind kind);
-SkeletonPartKind skeletonPartKindOf(const std::string& regionName);
-
 struct SkeletonRegionAttachment {
   std::string name;
   std::string path;  // the atlas region's name
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, width = 0, height = 0;
   Color4F color;
   int region = -1;  // index into the atlas's regions
-  SkeletonPartKind kind = SkeletonPartKind::Other;
   // A picture sequence's number of frames (1: a single picture); `path` names its setup frame.
   int sequenceCount = 1;
 };

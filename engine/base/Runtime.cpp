@@ -17,7 +17,7 @@ Runtime::Runtime(std::unique_ptr<AudioBackend> audio, const std::string& setting
       audio_(std::move(audio)),
       settings_(std::make_unique<SettingsStore>(settingsPath, &log_)),
       host_(host),
-      assetDir_(assetDirectory()),
+      assetDir_(sourceAssetDirectory()),
       previous_(g_current) {
   g_current = this;
   director_ = std::make_unique<Director>();
@@ -49,9 +49,11 @@ void Runtime::loadCatalog(const std::string& assetDir) {
   catalog_.loadFile(assetDir + "/particles/textures.tsv", log_);
 }
 
-std::string assetDirectory() {
-  if (const char* dir = std::getenv("FEATHERKIN_ASSETS"); dir && *dir) return dir;
-  return std::string(FK_SOURCE_DIR) + "/assets";
+std::string sourceAssetDirectory() { return std::string(FK_SOURCE_DIR) + "/assets"; }
+
+std::string assetDirectory(const std::string& variable) {
+  if (const char* dir = std::getenv(variable.c_str()); dir && *dir) return dir;
+  return sourceAssetDirectory();
 }
 
 }  // namespace engine

@@ -60,8 +60,8 @@ class Runtime {
   // Loads the picture catalog (assets/catalog.tsv and the particle textures) from a directory,
   // which becomes the directory the other asset files are read from.
   void loadCatalog(const std::string& assetDir);
-  // Where this run reads its asset files: the directory given to loadCatalog, else
-  // assetDirectory().
+  // Where this run reads its asset files: the directory given to loadCatalog, else the source
+  // tree's assets/.
   const std::string& assetDir() const { return assetDir_; }
 
   // Asset files that could not be loaded (missing or damaged). A loader names such a file on the
@@ -92,7 +92,10 @@ inline SettingsStore& settings() { return Runtime::current()->settings(); }
 inline Log& log() { return Runtime::current()->log(); }
 inline Random& random() { return Runtime::current()->random(); }
 
-// The directory holding the game's assets: $FEATHERKIN_ASSETS, else the source tree's assets/.
-std::string assetDirectory();
+// The directory holding the assets: the one the environment variable `variable` names (the
+// application says which), else the source tree's assets/.
+std::string assetDirectory(const std::string& variable);
+// The source tree's assets/ directory.
+std::string sourceAssetDirectory();
 
 }  // namespace engine

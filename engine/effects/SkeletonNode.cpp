@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "engine/base/Runtime.h"
-#include "engine/effects/SkeletonParts.h"
 #include "engine/scene/Render.h"
 
 namespace engine {
@@ -31,9 +30,13 @@ std::string stem(const std::string& file) {
 }  // namespace
 
 std::string skeletonAssetPath(const std::string& name) {
-  if (name.find('/') != std::string::npos) return name;
   const Runtime* rt = Runtime::current();
-  return (rt ? rt->assetDir() : assetDirectory()) + "/skeletons/" + name;
+  return skeletonAssetPath(name, rt ? rt->assetDir() : sourceAssetDirectory());
+}
+
+std::string skeletonAssetPath(const std::string& name, const std::string& assetDir) {
+  if (name.find('/') != std::string::npos) return name;
+  return assetDir + "/skeletons/" + name;
 }
 
 SkeletonNode* SkeletonNode::createWithJsonFile(const std::string& jsonFile,
@@ -231,9 +234,8 @@ void SkeletonNode::draw(Renderer& renderer, const DrawState& state) {
         continue;
       }
     }
-    drawSkeletonPart(renderer, a->kind,
-                     skeletonPartColor(a->kind, a->color, skeletonName_, slot.color),
-                     pictureBox(*a), part);
+    renderer.drawSkeletonStandIn({a->path, skeletonName_, a->color, slot.color, pictureBox(*a)},
+                                 part);
   }
 }
 

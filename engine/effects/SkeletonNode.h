@@ -70,8 +70,9 @@ class SkeletonNode : public Node {
   std::string skeletonName_;
 };
 
-// Where a skeleton or atlas named by the game lives: the assets' skeletons/ directory, unless
-// the name already holds a directory.
+// Where a skeleton or atlas named by the game lives: the skeletons/ directory of the running
+// game's assets (or of `assetDir`), unless the name already holds a directory.
 std::string skeletonAssetPath(const std::string& name);
+std::string skeletonAssetPath(const std::string& name, const std::string& assetDir);
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -42,6 +43,16 @@ struct FilePictureStyle {
   bool premultipliedAlpha = false;
 };
 
+// A picture of a skeleton that cannot be drawn (its atlas page has no picture file): what the
+// front end needs to draw something in its place.
+struct SkeletonStandIn {
+  std::string_view region;    // the atlas region's name
+  std::string_view skeleton;  // the skeleton's name: its file's, without directory or extension
+  Color4F attachmentColor;    // the attachment's own colour
+  Color4F slotColor;          // the slot's colour as posed, multiplying it
+  Rect box;  // the picture's rectangle, centred on 0, 0, in the space the draw state maps
+};
+
 struct ParticleQuad {
   Vec2 position;  // world
   float size = 0;
@@ -73,10 +84,11 @@ class Renderer {
                               const DrawState& /*state*/) {
     return false;
   }
-  // Filled triangles of one colour, three content-space points each (the stand-in drawings of
-  // skeleton parts).
+  // Filled triangles of one colour, three content-space points each.
   virtual void fillTriangles(const std::vector<Vec2>& /*points*/, Color4B /*color*/,
                              const DrawState& /*state*/) {}
+  // Something in place of a skeleton's picture that could not be drawn; by default nothing.
+  virtual void drawSkeletonStandIn(const SkeletonStandIn& /*part*/, const DrawState& /*state*/) {}
   // Black (or any colour) over the whole canvas, for fades.
   virtual void fillCanvas(Color4B color) = 0;
   // Clips following drawing to a world-space rectangle; nested clips intersect.

@@ -1,11 +1,5 @@
 #include "engine/scene/Scene.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-#include <typeinfo>
-
 #include "engine/base/Runtime.h"
 
 namespace engine {
@@ -31,26 +25,12 @@ bool Scene::init() {
   return true;
 }
 
-std::string typeNameOf(const Node& node) {
-  const char* mangled = typeid(node).name();
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(
-      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : mangled;
-  return name;
-}
-
 Node* Scene::screenLayer() const {
   Node* first = nullptr;
   for (Node* k : getChildren()) {
     if (!first || k->creationOrder() < first->creationOrder()) first = k;
   }
   return first;
-}
-
-std::string Scene::screenName() const {
-  const Node* layer = screenLayer();
-  return layer ? typeNameOf(*layer) : "Scene";
 }
 
 }  // namespace engine

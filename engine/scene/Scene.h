@@ -2,6 +2,9 @@
 // anchor, (0.5, 0.5) by default, stays the pivot of scale and rotation).
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -18,11 +21,13 @@ class Scene : public Node {
   bool init() override;
   // The layer of the screen this scene shows: the first child it was given (null if none).
   Node* screenLayer() const;
-  // The class name of that layer, else "Scene".
-  std::string screenName() const;
-};
+  // The name the screen gave itself when it made this scene (what the trace and the QA tools
+  // call it), else "Scene".
+  const std::string& screenName() const { return screenName_; }
+  void setScreenName(std::string name) { screenName_ = std::move(name); }
 
-// A readable class name of any node (the dynamic type), e.g. "StartScreen".
-std::string typeNameOf(const Node& node);
+ private:
+  std::string screenName_ = "Scene";
+};
 
 }  // namespace engine

@@ -27,7 +27,7 @@ using nlohmann::json;
 
 // A settings file is a handful of keys; anything much larger is not one of ours, and refusing it
 // keeps a stray huge file from being read into memory.
-constexpr off_t kMaxFileSize = 4 * 1024 * 1024;
+constexpr off_t kMaxFileSize = off_t{4} * 1024 * 1024;
 // Our own files nest one level deep. Values kept for other writers may nest a little, but a file
 // nested deeper than this is treated as damaged (saving it again would recurse that deep).
 constexpr int kMaxDepth = 64;
@@ -182,15 +182,15 @@ SettingsStore::~SettingsStore() {
   }
 }
 
-std::string SettingsStore::defaultPath() {
+std::string SettingsStore::defaultPath(const std::string& appName) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // The base-directory convention says a relative XDG_DATA_HOME is invalid and is to be ignored.
-  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "featherkin" / "settings.json").string();
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / appName / "settings.json").string();
   const char* home = std::getenv("HOME");
   if (home && home[0] != '\0') {
-    return (fs::path(home) / ".local" / "share" / "featherkin" / "settings.json").string();
+    return (fs::path(home) / ".local" / "share" / appName / "settings.json").string();
   }
-  return (fs::path("featherkin") / "settings.json").string();
+  return (fs::path(appName) / "settings.json").string();
 }
 
 void SettingsStore::load() {

@@ -53,10 +53,10 @@ class SettingsStore {
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
-  // $XDG_DATA_HOME/featherkin/settings.json when that variable holds an absolute path, else
-  // $HOME/.local/share/featherkin/settings.json, else featherkin/settings.json in the working
-  // directory.
-  static std::string defaultPath();
+  // Where the application named `appName` keeps its store: $XDG_DATA_HOME/APP/settings.json
+  // when that variable holds an absolute path, else $HOME/.local/share/APP/settings.json, else
+  // APP/settings.json in the working directory.
+  static std::string defaultPath(const std::string& appName);
 
   // A key that is absent, or holds a value of another type, reads false / 0. Any JSON number
   // reads as a float; a number too large for a float reads as absent.

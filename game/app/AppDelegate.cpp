@@ -3,7 +3,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameState.h"
-#include "game/menus/StartScreen.h"
+#include "game/app/ScreenTable.h"
 
 using namespace engine;
 
@@ -28,7 +28,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   d.getOpenGLView()->setDesignResolutionSize(1024, 768, ResolutionPolicy::ExactFit);
 
-  d.runWithScene(StartScreen::createScene());
+  d.runWithScene(screens::splashScreen());
   return true;
 }
 

@@ -11,6 +11,10 @@ class Node;
 
 class AppDelegate : public engine::Application {
  public:
+  // The game's name where the system sees it: the folder of its settings store, and the
+  // environment variable that points it at another folder of assets.
+  static constexpr const char* kAppName = "featherkin";
+  static constexpr const char* kAssetsVariable = "FEATHERKIN_ASSETS";
   static constexpr const char* kViewName = "LanternGame";
   static constexpr const char* kBackgroundMusic = "bird-game-bg-music.mp3";
   static constexpr float kMusicVolume = 0.05f;

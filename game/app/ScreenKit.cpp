@@ -2,6 +2,7 @@
 
 #include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/AppDelegate.h"
 
 namespace screenkit {
@@ -40,6 +41,15 @@ void listenForTouchesQuietly(engine::Node* screen) {
 engine::Vec2 firstTouchIn(const engine::Node* node, const std::vector<engine::Touch*>& touches) {
   if (touches.empty()) return {};
   return node->convertToNodeSpace(touches[0]->getLocation());
+}
+
+engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, engine::Vec2 position,
+                          float sx, float sy, int z) {
+  engine::Sprite* s = engine::Sprite::create(picture);
+  s->setPosition(position);
+  s->setScale(sx, sy);
+  parent->addChild(s, z);
+  return s;
 }
 
 }  // namespace screenkit

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Runtime.h"
@@ -11,14 +12,21 @@
 
 namespace engine {
 class Node;
-}
+class Sprite;
+}  // namespace engine
 
 namespace screenkit {
 
-// createScene() of every screen: a new scene holding one new layer of the screen's class.
+// Far outside the canvas: where a scene parks what must not be seen or hit for now (spent hit
+// boxes, tool effects not in use), in screen units.
+inline constexpr float kParked = 12345678848.0f;
+
+// createScene() of every screen: a new scene holding one new layer of the screen's class, named
+// as the screen names itself (its kScreenName, the name of its row in the screen table).
 template <class Screen>
 engine::Scene* sceneWith() {
   engine::Scene* scene = engine::Scene::create();
+  scene->setScreenName(Screen::kScreenName);
   if (Screen* layer = engine::createAndInit<Screen>()) scene->addChild(layer);
   return scene;
 }
@@ -64,6 +72,11 @@ void listenForKeys(Screen* screen) {
   l->onKeyReleased = [screen](int key, engine::Event* e) { screen->onKeyReleased(key, e); };
   engine::director().getEventDispatcher().addListenerWithSceneGraphPriority(l, screen);
 }
+
+// How every screen places a picture: a sprite of it added to `parent` at `position` (the parent's
+// units), scaled by (sx, sy), at depth z.
+engine::Sprite* addSprite(engine::Node* parent, const std::string& picture, engine::Vec2 position,
+                          float sx, float sy, int z = 0);
 
 // The first touch of a list in a node's own coordinates.
 engine::Vec2 firstTouchIn(const engine::Node* node, const std::vector<engine::Touch*>& touches);

@@ -40,7 +40,8 @@ bool ActivityScene::init() {
   // 8. The baby-care scenes name their own level.
   if (params_.setsWhichLevel) whichLevel = params_.level;
   // 9. The overlay, its corner buttons and its height.
-  overlay = setting_penal::create();
+  overlay = setting_penal::create(params_);
+  overlay->onIntroClosed = [this] { onIntroClosed(); };
   overlay->moreAppsButton->setPosition(974 * scaleX + static_cast<float>(i5_Width),
                                        params_.cornerButtonY * scaleY);
   overlay->backButton->setPosition(50 * scaleX - static_cast<float>(i5_Width),
@@ -56,7 +57,7 @@ bool ActivityScene::init() {
           TextToSpeechController::text_To_Speech(text, strVocalLang);
         })));
   }
-  // 11.
+  // 11. The overlay joins the layer at the z its row gives.
   addChild(overlay, params_.overlayZ);
   // 12. Particle and hint layers.
   particleLayer = Particle::create();
@@ -67,15 +68,15 @@ bool ActivityScene::init() {
   }
   // 13. The scene's own content.
   buildContent();
-  // 14.
+  // 14. The advertising cache rule, a second after entry.
   if (params_.cacheAds != FrameParams::CacheAds::None) {
     scheduleOnce([this](float) { func_CacheAds(); }, 1.0f, "func_CacheAds");
   }
   // 15. Touches.
   screenkit::listenForTouches(this);
-  // 16.
+  // 16. The per-frame update.
   scheduleUpdate();
-  // 17.
+  // 17. Touches back on where the row says so.
   if (params_.touchOnAtEnd) TouchOn();
   return true;
 }
@@ -148,7 +149,7 @@ void ActivityScene::applyCompletionInterstitialRule() {
   if (cntAds % 2 == 0) HostBridge::showInterstitial();
 }
 
-void ActivityScene::showCompletionPopup(float delay, std::function<void()> extra) {
+void ActivityScene::showCompletionPopup(float delay, const std::function<void()>& extra) {
   const bool rule = params_.completionInterstitial;
   overlay->completionPopup->runAction(Sequence::create(
       DelayTime::create(delay), ScaleTo::create(0.5f, 1.0f), CallFunc::create([rule, extra] {

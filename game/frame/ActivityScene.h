@@ -1,7 +1,8 @@
 // The frame every activity scene is built on: the same set-up before and after the scene's own
 // content, the in-level overlay with its intro popup and corner buttons, the particle and hint
 // layers, banner fitting, the advertising rules and the listeners. Each scene declares its
-// differences as a FrameParams table entry and adds only its content and its play.
+// differences as its row of the screen table (game/app/ScreenTable.h) and adds only its content and
+// its play.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "engine/scene/Scene.h"
 #include "game/app/ScreenKit.h"
+#include "game/app/ScreenTable.h"
 
 namespace engine {
 struct Touch;
@@ -19,22 +21,6 @@ struct Event;
 class setting_penal;
 class Particle;
 class Hint;
-
-struct FrameParams {
-  int level = 0;                // level number the scene plays
-  int introText = 0;            // entry of the intro texts shown in the intro popup; 0: no popup
-  bool setsWhichLevel = false;  // the baby-care scenes set `whichLevel` to their level
-  float cornerButtonY = 600;    // height of the overlay's corner buttons
-  bool overlayDown70 = false;   // the whole overlay sits 70 lower
-  int overlayZ = 300;
-  float bannerPeriod = 10.0f;
-  bool entryInterstitial = true;
-  enum class CacheAds { None, LogLine, DoesNothing } cacheAds = CacheAds::None;
-  bool touchOnAtEnd = false;
-  bool completionInterstitial = false;
-  bool hintLayer = true;
-  bool keyListener = true;  // the tree-cleaning scene registers none
-};
 
 class ActivityScene : public engine::Layer {
  public:
@@ -62,7 +48,7 @@ class ActivityScene : public engine::Layer {
 
   // Shows the overlay's completion popup after `delay`: a 0.5 s scale to 1 and then the callback
   // (which applies the completion interstitial rule where the scene's table entry says so).
-  void showCompletionPopup(float delay, std::function<void()> extra = {});
+  void showCompletionPopup(float delay, const std::function<void()>& extra = {});
   // Every second completion that reaches the rule shows an interstitial (never on the first
   // launch ever).
   static void applyCompletionInterstitialRule();

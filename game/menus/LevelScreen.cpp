@@ -8,8 +8,8 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
+#include "game/app/ScreenTable.h"
 #include "game/app/TextToSpeechController.h"
-#include "game/menus/SceneRoutes.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 
@@ -218,14 +218,14 @@ void LevelScreen::Lvl9_BtnPressed() { levelPressed(9); }
 void LevelScreen::Func_RedirectToLevels() {
   if (whichLevel < 1 || whichLevel > 9) return;
   isViewLoadFirstTime = true;
-  if (Scene* next = SceneRoutes::levelScene(whichLevel)) director().replaceScene(next);
+  if (Scene* next = screens::levelScene(whichLevel)) director().replaceScene(next);
 }
 
 void LevelScreen::Home_page() {
   audio().stopAllEffects();
   stopAllActions();
   unscheduleAllCallbacks();
-  director().replaceScene(SceneRoutes::titleScreen());
+  director().replaceScene(screens::titleScreen());
 }
 
 void LevelScreen::more_app() {
@@ -241,7 +241,7 @@ void LevelScreen::onKeyReleased(int keyCode, Event*) {
   audio().stopAllEffects();
   unscheduleUpdate();
   unscheduleAllCallbacks();
-  director().replaceSceneWithFade(SceneRoutes::titleScreen(), 0.5f);
+  director().replaceSceneWithFade(screens::titleScreen(), 0.5f);
 }
 
 void LevelScreen::update(float) {}

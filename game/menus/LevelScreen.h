@@ -20,6 +20,7 @@ class Particle;
 
 class LevelScreen : public engine::Layer {
  public:
+  static constexpr const char* kScreenName = "LevelScreen";
   static constexpr const char* kSpeech = "Select A Level";
 
   static engine::Scene* createScene();

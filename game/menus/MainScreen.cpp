@@ -7,8 +7,8 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
+#include "game/app/ScreenTable.h"
 #include "game/app/TextToSpeechController.h"
-#include "game/menus/SceneRoutes.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 
@@ -48,52 +48,55 @@ bool MainScreen::init() {
   particleLayer = Particle::create();
   addChild(particleLayer, 100);
 
-  auto place = [this](const char* picture, float x, float y) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x * scaleX, y * scaleY);
-    s->setScale(scaleAvg);
-    addChild(s, 0);
-    return s;
-  };
+  titleBgBack = screenkit::addSprite(this, "Ms_Bg_Back.png", {512 * scaleX, 384 * scaleY}, scaleAvg,
+                                     scaleAvg);
+  titleBgFront = screenkit::addSprite(this, "Ms_Bg_Front.png", {512 * scaleX, 384 * scaleY},
+                                      scaleAvg, scaleAvg);
 
-  titleBgBack = place("Ms_Bg_Back.png", 512, 384);
-  titleBgFront = place("Ms_Bg_Front.png", 512, 384);
-
-  princessWing = place("Ms_Princess_Wing.png", 391, 457);
+  princessWing = screenkit::addSprite(this, "Ms_Princess_Wing.png", {391 * scaleX, 457 * scaleY},
+                                      scaleAvg, scaleAvg);
   princessWing->setAnchorPoint({0.5f, 0.4f});
   princessWing->runAction(forever(
       {ScaleTo::create(0.5f, 0.75f * scaleX, scaleY), ScaleTo::create(0.5f, scaleX, scaleY)}));
 
-  princess = place("Ms_Princess.png", 389, 322);
+  princess = screenkit::addSprite(this, "Ms_Princess.png", {389 * scaleX, 322 * scaleY}, scaleAvg,
+                                  scaleAvg);
 
-  princessClosedEyes = place("Ms_Princess_CloseEye.png", 384, 548);
+  princessClosedEyes = screenkit::addSprite(this, "Ms_Princess_CloseEye.png",
+                                            {384 * scaleX, 548 * scaleY}, scaleAvg, scaleAvg);
   princessClosedEyes->setVisible(false);
   princessClosedEyes->runAction(
       forever({DelayTime::create(4.5f), Show::create(), DelayTime::create(1.5f), Hide::create()}));
 
-  smallOwl = place("Ms_SmallOwl.png", 77, 330);
+  smallOwl = screenkit::addSprite(this, "Ms_SmallOwl.png", {77 * scaleX, 330 * scaleY}, scaleAvg,
+                                  scaleAvg);
   smallOwl->setAnchorPoint({0.5f, 0.0f});
 
-  smallOwlEyes = place("Ms_SmallOwl_Eyes.png", 76, 410);
+  smallOwlEyes = screenkit::addSprite(this, "Ms_SmallOwl_Eyes.png", {76 * scaleX, 410 * scaleY},
+                                      scaleAvg, scaleAvg);
   smallOwlEyes->setVisible(false);
   smallOwlEyes->runAction(
       forever({DelayTime::create(5.0f), Show::create(), DelayTime::create(2.0f), Hide::create()}));
 
-  bigOwl = place("Ms_BigOwl1.png", 784, 267);
+  bigOwl = screenkit::addSprite(this, "Ms_BigOwl1.png", {784 * scaleX, 267 * scaleY}, scaleAvg,
+                                scaleAvg);
   bigOwl->runAction(forever({DelayTime::create(3.0f),
                              CallFunc::create([this] { bigOwl->setTexture("Ms_BigOwl2.png"); }),
                              DelayTime::create(1.0f),
                              CallFunc::create([this] { bigOwl->setTexture("Ms_BigOwl1.png"); })}));
 
-  playButton = place("Ms_playBtn.png", 785, 154);
+  playButton = screenkit::addSprite(this, "Ms_playBtn.png", {785 * scaleX, 154 * scaleY}, scaleAvg,
+                                    scaleAvg);
   playButton->setScale(0);
   playButton->runAction(
       Sequence::create(DelayTime::create(0.5f), EaseBackOut::create(ScaleTo::create(0.5f, 1.0f))));
 
-  moreAppsNestBack = place("MS_MoreAppNest1.png", 0, 0);
+  moreAppsNestBack = screenkit::addSprite(this, "MS_MoreAppNest1.png", {0 * scaleX, 0 * scaleY},
+                                          scaleAvg, scaleAvg);
   moreAppsNestBack->setPosition(915 * scaleX, 387 - 35 * scaleY);
 
-  moreAppsEgg = place("Ms_MoreApp_Egg.png", 0, 0);
+  moreAppsEgg = screenkit::addSprite(this, "Ms_MoreApp_Egg.png", {0 * scaleX, 0 * scaleY}, scaleAvg,
+                                     scaleAvg);
   moreAppsEgg->setPosition(915 * scaleX, 355 - 35 * scaleY);
   moreAppsEgg->setScale(1, 0);
   moreAppsEgg->setAnchorPoint({0.5f, 0.0f});
@@ -101,13 +104,16 @@ bool MainScreen::init() {
                                           MoveBy::create(0.5f, {0.5f, -50}),
                                           MoveBy::create(0.5f, {0.5f, 50})));
 
-  moreAppsNestFront = place("MS_MoreAppNest2.png", 0, 0);
+  moreAppsNestFront = screenkit::addSprite(this, "MS_MoreAppNest2.png", {0 * scaleX, 0 * scaleY},
+                                           scaleAvg, scaleAvg);
   moreAppsNestFront->setPosition(915 * scaleX, 387 - 35 * scaleY);
 
-  starRays = place("Ms_StarRays.png", 742, 531);
+  starRays = screenkit::addSprite(this, "Ms_StarRays.png", {742 * scaleX, 531 * scaleY}, scaleAvg,
+                                  scaleAvg);
   starRays->runAction(RepeatForever::create(RotateTo::create(5.0f, 720)));
 
-  titlePlate = place("Ms_Tital_plate.png", 764, 522);
+  titlePlate = screenkit::addSprite(this, "Ms_Tital_plate.png", {764 * scaleX, 522 * scaleY},
+                                    scaleAvg, scaleAvg);
   titlePlate->setScale(0, 1);
   titlePlate->runAction(
       Sequence::create(DelayTime::create(0.3f), ScaleTo::create(0.5f, 1.0f, 1.0f)));
@@ -116,7 +122,9 @@ bool MainScreen::init() {
     float x, y, delay;
   } words[3] = {{775, 561, 0.9f}, {928, 561, 1.6f}, {775, 501, 2.2f}};
   for (int i = 0; i < 3; ++i) {
-    titleWords[i] = place(numberedPicture("Ms_Title%d.png", i + 1).c_str(), words[i].x, words[i].y);
+    titleWords[i] =
+        screenkit::addSprite(this, numberedPicture("Ms_Title%d.png", i + 1).c_str(),
+                             {(words[i].x) * scaleX, (words[i].y) * scaleY}, scaleAvg, scaleAvg);
     titleWords[i]->setScale(0);
     titleWords[i]->runAction(Sequence::create(
         DelayTime::create(words[i].delay), EaseBackOut::create(ScaleTo::create(0.5f, scaleAvg))));
@@ -125,7 +133,8 @@ bool MainScreen::init() {
   titleWords[2]->setAnchorPoint({0.5f, 1.0f});
 
   // The flock flaps its wings once as each pass across the sky begins, then glides.
-  birdFlock = place("Ms_GroupBird1.png", 387, 652);
+  birdFlock = screenkit::addSprite(this, "Ms_GroupBird1.png", {387 * scaleX, 652 * scaleY},
+                                   scaleAvg, scaleAvg);
   birdFlock->runAction(RepeatForever::create(Spawn::create(
       FrameAnimation::create("Ms_GroupBird%d.png", 1, 2, 0.1f),
       Sequence::create(MoveTo::create(5.0f, {-50 * scaleX, 652}), Hide::create(),
@@ -173,7 +182,7 @@ void MainScreen::onTouchesEnded(const std::vector<Touch*>& touches, Event*) {
   log().writef("Vec2(POSX*%2.0f,POSY*%2.0f)", static_cast<double>(p.x), static_cast<double>(p.y));
 }
 
-void MainScreen::func_RedirectToLevel() { director().replaceScene(SceneRoutes::levelMap()); }
+void MainScreen::func_RedirectToLevel() { director().replaceScene(screens::levelMap()); }
 
 void MainScreen::onKeyReleased(int keyCode, Event*) {
   if (keyCode != keys::kBack) return;

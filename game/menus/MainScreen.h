@@ -18,6 +18,7 @@ class Particle;
 
 class MainScreen : public engine::Layer {
  public:
+  static constexpr const char* kScreenName = "MainScreen";
   static constexpr const char* kTitleSpeech = "Featherkin Nursery Playhouse";
 
   static engine::Scene* createScene();

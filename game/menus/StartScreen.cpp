@@ -5,7 +5,7 @@
 #include "engine/scene/BarGauge.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/ScreenKit.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 
 using namespace engine;
 
@@ -99,7 +99,7 @@ void StartScreen::dotAction() {
 
 void StartScreen::levelRedirect() {
   audio().playEffect("bg_music_willow_cottage.mp3", true, 1.0f, 0.0f, 1.0f);
-  director().replaceSceneWithFade(SceneRoutes::titleScreen(), 0.5f);
+  director().replaceSceneWithFade(screens::titleScreen(), 0.5f);
 }
 
 void StartScreen::onKeyReleased(int, Event*) {}

@@ -13,6 +13,7 @@ struct Event;
 
 class StartScreen : public engine::Layer {
  public:
+  static constexpr const char* kScreenName = "StartScreen";
   static engine::Scene* createScene();
   static StartScreen* create();
   bool init() override;

@@ -7,10 +7,9 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
+#include "game/app/ScreenTable.h"
 #include "game/app/TextToSpeechController.h"
-#include "game/frame/ActivityScene.h"
-#include "game/menus/ExitPopoupView.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/overlay/ExitPopoupView.h"
 
 using namespace engine;
 
@@ -42,7 +41,9 @@ Action* blinkForever() {
 }
 }  // namespace
 
-setting_penal* setting_penal::create() { return createAndInit<setting_penal>(); }
+setting_penal* setting_penal::create(const FrameParams& row) {
+  return createAndInit<setting_penal>(row);
+}
 
 bool setting_penal::init() {
   if (!Layer::init()) return false;
@@ -56,38 +57,33 @@ bool setting_penal::init() {
     strStarpopupVocal[static_cast<size_t>(level)] = kIntroTexts[level];
   }
 
-  auto sprite = [this](Node* parent, const char* picture, float x, float y, float sx, float sy,
-                       int z = 0) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x * scaleX, y * scaleY);
-    s->setScale(sx, sy);
-    parent->addChild(s, z);
-    return s;
-  };
-
   // Both popups show the princess, whose eyes blink every few seconds.
   auto addPrincess = [&](Node* popup, Sprite*& princess, Sprite*& eye) {
-    princess = sprite(popup, "Popup_Princess.png", 227, 326, scaleX, scaleY);
-    eye = sprite(popup, "Popup_PrincessEye.png", 241, 557, scaleX, scaleY);
+    princess = screenkit::addSprite(popup, "Popup_Princess.png", {227 * scaleX, 326 * scaleY},
+                                    scaleX, scaleY);
+    eye = screenkit::addSprite(popup, "Popup_PrincessEye.png", {241 * scaleX, 557 * scaleY}, scaleX,
+                               scaleY);
     eye->setVisible(false);
     eye->runAction(blinkForever());
   };
 
-  moreAppsButton = sprite(this, "Setting_4.png", 0, 600, scaleX, scaleY);
+  moreAppsButton = screenkit::addSprite(this, "Setting_4.png", {0, 600 * scaleY}, scaleX, scaleY);
   moreAppsButton->setPositionX(974 * scaleX + static_cast<float>(i5_Width));
   moreAppsButton->runAction(RepeatForever::create(
       Sequence::create(ScaleTo::create(0.5f, scaleAvg * 1.1f), ScaleTo::create(0.5f, scaleAvg))));
-  backButton = sprite(this, "Setting_Back.png", 0, 600, 1, 1);
+  backButton = screenkit::addSprite(this, "Setting_Back.png", {0, 600 * scaleY}, 1, 1);
   backButton->setPositionX(50 * scaleX - static_cast<float>(i5_Width));
 
   introPopup = Layer::create();
   introPopup->setScale(0);
   addChild(introPopup, 5);
-  introDim =
-      sprite(introPopup, "loading_LandScape_background.png", 512, 384, scaleX, 1.5f * scaleY);
-  introBoard = sprite(introPopup, "EBView_Popup.png", 689, 367, scaleX, scaleY);
-  introPlayButton = sprite(introPopup, "EBView_PopupButton.png", 690, 171, scaleX, scaleY);
-  const bool large = whichLevel == 5 || whichLevel == 6;
+  introDim = screenkit::addSprite(introPopup, "loading_LandScape_background.png",
+                                  {512 * scaleX, 384 * scaleY}, scaleX, 1.5f * scaleY);
+  introBoard = screenkit::addSprite(introPopup, "EBView_Popup.png", {689 * scaleX, 367 * scaleY},
+                                    scaleX, scaleY);
+  introPlayButton = screenkit::addSprite(introPopup, "EBView_PopupButton.png",
+                                         {690 * scaleX, 171 * scaleY}, scaleX, scaleY);
+  const bool large = row_.largeIntro;
   introLabel = Label::createWithTTF(
       "Help the parents in keeping the nest clean and bring the baby out of the egg.",
       "CARTOONIST_KOOKY.TTF", 30, large ? Size(404, 300) : Size(346, 200), TextHAlignment::Center,
@@ -103,15 +99,16 @@ bool setting_penal::init() {
   completionPopup = Layer::create();
   completionPopup->setScale(0);
   addChild(completionPopup, 5);
-  completionDim =
-      sprite(completionPopup, "loading_LandScape_background.png", 512, 384, scaleX, 1.5f * scaleY);
-  completionBoard = sprite(completionPopup, "LevelComplete_popup.png", 689, 367, scaleX, scaleY);
+  completionDim = screenkit::addSprite(completionPopup, "loading_LandScape_background.png",
+                                       {512 * scaleX, 384 * scaleY}, scaleX, 1.5f * scaleY);
+  completionBoard = screenkit::addSprite(completionPopup, "LevelComplete_popup.png",
+                                         {689 * scaleX, 367 * scaleY}, scaleX, scaleY);
   addPrincess(completionPopup, completionPrincess, completionPrincessEye);
   const float buttonX[3] = {567, 688, 808};
   for (int i = 0; i < 3; ++i) {
-    completionButtons[static_cast<size_t>(i)] =
-        sprite(completionPopup, numberedPicture("MiniGameCmpPopBtn%d.png", i + 1).c_str(),
-               buttonX[i], 200, scaleX, scaleY);
+    completionButtons[static_cast<size_t>(i)] = screenkit::addSprite(
+        completionPopup, numberedPicture("MiniGameCmpPopBtn%d.png", i + 1).c_str(),
+        {(buttonX[i]) * scaleX, 200 * scaleY}, scaleX, scaleY);
   }
 
   screenkit::listenForKeys(this);
@@ -138,10 +135,9 @@ void setting_penal::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
     isStartpop = false;
     introPopup->runAction(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.5f, 0.0f),
                                            DelayTime::create(1.0f), CallFunc::create([this] {
-                                             if (whichLevel != 13) return;
-                                             if (auto* scene =
-                                                     dynamic_cast<ActivityScene*>(getParent()))
-                                               scene->onIntroClosed();
+                                             if (row_.startsOnIntroClose && onIntroClosed) {
+                                               onIntroClosed();
+                                             }
                                            })));
     return;
   }
@@ -156,9 +152,9 @@ void setting_penal::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
                                     ScaleTo::create(0.2f, scaleX, scaleY)));
       completionChoice = i + 1;
       if (completionChoice == 1) {
-        if (Scene* next = SceneRoutes::replayScene(whichLevel)) director().replaceScene(next);
+        if (Scene* next = screens::replayScene(row_.level)) director().replaceScene(next);
       } else if (completionChoice == 2) {
-        director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+        director().replaceSceneWithFade(screens::levelMap(), 0.5f);
       } else {
         HostBridge::showMore();
       }
@@ -199,7 +195,7 @@ ExitPopoupView* setting_penal::exitPrompt() const {
 
 void setting_penal::Level_page() {
   if (exitPrompt()) return;
-  ExitPopoupView* prompt = ExitPopoupView::create();
+  ExitPopoupView* prompt = ExitPopoupView::create(row_);
   if (!prompt) return;
   addChild(prompt, 500);
   isExitShow = true;

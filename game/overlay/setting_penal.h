@@ -5,9 +5,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "engine/scene/Scene.h"
+#include "game/app/ScreenTable.h"
 
 namespace engine {
 class Sprite;
@@ -20,7 +22,9 @@ class ExitPopoupView;
 
 class setting_penal : public engine::Layer {
  public:
-  static setting_penal* create();
+  // The overlay of the activity scene with that frame row.
+  static setting_penal* create(const FrameParams& row);
+  explicit setting_penal(const FrameParams& row) : row_(row) {}
   bool init() override;
 
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
@@ -51,7 +55,10 @@ class setting_penal : public engine::Layer {
   engine::Sprite* completionPrincessEye = nullptr;
   std::array<engine::Sprite*, 3> completionButtons{};
   int completionChoice = 0;
+  // Called 1 s after the intro popup has gone, where the row says the play starts then.
+  std::function<void()> onIntroClosed;
 
  private:
   void pressCorner(engine::Sprite* button);
+  FrameParams row_;
 };

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/common/Placeholder.h"
 #include "platform/common/PlaceholderIcon.h"
+#include "platform/common/PlaceholderKind.h"
 #include "platform/common/PlaceholderTable.h"
 
 namespace desktop {

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderKind.h"
 
 namespace desktop {
 

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderKind.h"
 
 namespace desktop {
 

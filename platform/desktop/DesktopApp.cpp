@@ -422,15 +422,9 @@ bool isBackKey(SDL_Keycode k) {
   return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
 }
 
-}  // namespace
-
-int runDesktop(const DesktopOptions& options) {
-  std::vector<ScriptStep> timeline;
-  const bool scripted = !options.scriptFile.empty();
-  if (scripted && !readScript(options.scriptFile, timeline)) return 2;
-  ScriptRunner script(std::move(timeline));
-
-  SdlSession sdl;
+// SDL itself and its text and picture companions. False, having said why, when there is no
+// display to open a window on.
+bool startSdl(SdlSession& sdl) {
   // Touch screens send finger events only, and the mouse only mouse events: one touch each.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -440,17 +434,18 @@ int runDesktop(const DesktopOptions& options) {
     say(std::string("cannot open a window: ") + SDL_GetError() +
         " (no display? run under a desktop session or xvfb-run, or set "
         "SDL_VIDEODRIVER=offscreen)");
-    return 1;
+    return false;
   }
   sdl.video = true;
   sdl.ttf = TTF_Init() == 0;
   if (!sdl.ttf) say(std::string("cannot start SDL_ttf, texts will not show: ") + TTF_GetError());
   sdl.image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  return true;
+}
 
-  // The game says which rendering context it wants before its window and renderer exist.
-  AppDelegate app;
-  requestContext(app.contextAttributes());
-
+// The window and what draws into it: SDL's renderer (accelerated if it can be, else in
+// software), or with --gles an OpenGL ES 2 context. False, having said why, when there is none.
+bool openWindow(const DesktopOptions& options, SdlSession& sdl) {
   if (options.gles) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -463,13 +458,13 @@ int runDesktop(const DesktopOptions& options) {
                                 768, flags);
   if (!sdl.window) {
     say(std::string("cannot open a window: ") + SDL_GetError());
-    return 1;
+    return false;
   }
   if (options.gles) {
     sdl.gl = SDL_GL_CreateContext(sdl.window);
     if (!sdl.gl || SDL_GL_MakeCurrent(sdl.window, sdl.gl) != 0) {
       say(std::string("cannot make an OpenGL ES 2 context: ") + SDL_GetError());
-      return 1;
+      return false;
     }
   }
   if (!options.gles) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_ACCELERATED);
@@ -482,7 +477,7 @@ int runDesktop(const DesktopOptions& options) {
     sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!options.gles && !sdl.renderer) {
     say(std::string("cannot draw into the window: ") + SDL_GetError());
-    return 1;
+    return false;
   }
 
   if (options.showLog) {
@@ -490,363 +485,504 @@ int runDesktop(const DesktopOptions& options) {
                                     reinterpret_cast<const char*>(glGetString(GL_RENDERER))
                               : describeRenderer(sdl.renderer)));
   }
+  return true;
+}
 
-  const std::string assetDir = engine::assetDirectory();
+// The fonts and pictures, and the renderer the window draws the game with.
+struct Drawing {
+  Drawing(const DesktopOptions& options, const SdlSession& sdl, const std::string& assetDir) {
+    fonts.load(assetDir, say);
+    pictures = std::make_unique<PictureSource>(assetDir, fonts);
+    pictures->setReport(say);
+    pictures->setNameTags(options.nameTags);
+    if (sdl.gl) {
+      glDraw = std::make_unique<GlesDrawing>(assetDir, fonts.table);
+      glDraw->text.setReport(say);
+      glDraw->pictures.setReport(say);
+      glDraw->pictures.setNameTags(options.nameTags);
+      glDraw->renderer.setReport(say);
+    } else {
+      sdlDraw = std::make_unique<SdlRenderer>(sdl.renderer, *pictures, fonts);
+      sdlDraw->setLetterbox(true);
+    }
+  }
   FontLibrary fonts;
-  fonts.load(assetDir, say);
-  PictureSource pictures(assetDir, fonts);
-  pictures.setReport(say);
-  pictures.setNameTags(options.nameTags);
+  std::unique_ptr<PictureSource> pictures;
   std::unique_ptr<SdlRenderer> sdlDraw;
-  std::unique_ptr<GlesDrawing> glDraw;
-  if (sdl.gl) {
-    glDraw = std::make_unique<GlesDrawing>(assetDir, fonts.table);
-    glDraw->text.setReport(say);
-    glDraw->pictures.setReport(say);
-    glDraw->pictures.setNameTags(options.nameTags);
-    glDraw->renderer.setReport(say);
-  } else {
-    sdlDraw = std::make_unique<SdlRenderer>(sdl.renderer, pictures, fonts);
-    sdlDraw->setLetterbox(true);
+  std::unique_ptr<GlesDrawing> glDraw;  // with --gles, instead of sdlDraw
+};
+
+// The sound device, or null when muted or when there is none (which is said once, in one line;
+// --log adds why).
+std::unique_ptr<engine::AudioBackend> openAudio(const DesktopOptions& options,
+                                                const std::string& assetDir) {
+  if (options.mute) return nullptr;
+  std::unique_ptr<engine::AudioBackend> audio;
+  std::string why;
+  {
+    QuietErrors quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      auto real = std::make_unique<SdlAudio>(assetDir + "/sounds");
+      if (real->ok()) {
+        audio = std::move(real);
+      } else {
+        why = real->error();
+      }
+    } else {
+      why = std::string("cannot start audio: ") + SDL_GetError();
+    }
+  }
+  if (!audio) {
+    say("no sound device: the game plays without sound (speech shows as captions)");
+    if (options.showLog) say(why);
+  }
+  return audio;
+}
+
+// How the desktop host speaks and reports; its clock is the game's, once `runtime` is set.
+DesktopHost::Options hostOptions(const DesktopOptions& options, bool heard,
+                                 engine::Runtime* const& runtime) {
+  DesktopHost::Options host;
+  // Without a sound device nobody would hear the voice: captions straight away.
+  host.speechProgram = heard ? findExecutable("espeak-ng") : "";
+  host.clock = [&runtime] { return runtime ? runtime->director().getTime() : 0.0; };
+  // Normal play (what the host was asked to do) is shown with --log; a voice that fails always.
+  if (options.showLog) host.report = say;
+  host.problem = say;
+  return host;
+}
+
+// Where the settings store lives: the one named, else for a script (as featherkin-sim does) a
+// fresh one in `scratch`, else the store's default place. False when `scratch` cannot be made.
+bool chooseSettingsPath(const DesktopOptions& options, TemporaryDirectory& scratch,
+                        std::string& path) {
+  path = options.settingsPath;
+  if (path.empty() && !options.scriptFile.empty()) {
+    if (!scratch.make()) {
+      say("cannot make a temporary directory for the script's settings store");
+      return false;
+    }
+    path = scratch.path + "/settings.json";
+  }
+  if (path.empty()) path = engine::SettingsStore::defaultPath(AppDelegate::kAppName);
+  return true;
+}
+
+// The runtime as the game first sees it: its log, the picture catalog, the store's launch mark
+// and banner settings, and a view the size of the window.
+void prepareRuntime(engine::Runtime& runtime, const DesktopOptions& options,
+                    const std::string& assetDir, SDL_Window* window) {
+  for (const std::string& line : runtime.log().lines()) say(line);
+  if (options.showLog) runtime.log().addSink([](const std::string& line) { say("log " + line); });
+  runtime.loadCatalog(assetDir);
+  // A later launch: the store already holds the first-launch mark.
+  if (options.returning) runtime.settings().setBool("isFirstTime", true);
+  // As the phone's host does, the banner's scale and position go into the store first.
+  runtime.settings().setFloat("scaleRate", options.bannerScale);
+  runtime.settings().setBool("banner_pos_top", options.bannerTop);
+
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  runtime.director().setOpenGLView(std::make_unique<engine::View>(
+      AppDelegate::kViewName, engine::Size(static_cast<float>(w), static_cast<float>(h))));
+}
+
+// With --record: opens the file, writes the replay's header and makes the recorder. False,
+// having said why, when the file cannot be written.
+bool startRecording(const DesktopOptions& options, engine::SettingsStore& settings,
+                    std::ofstream& out, std::unique_ptr<ScriptRecorder>& recorder) {
+  out.open(options.recordFile, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    say("--record " + options.recordFile + ": cannot write there");
+    return false;
+  }
+  // The replay starts from the same store: a later launch when this one is.
+  std::string args;
+  if (settings.getBool("isFirstTime")) args += " --returning";
+  args += " --seed " + std::to_string(options.seed);
+  if (options.bannerTop) args += " --banner-top";
+  if (options.bannerScale != 1.0f) {
+    std::ostringstream scale;
+    scale << options.bannerScale;
+    args += " --banner-scale " + scale.str();
+  }
+  out << "# Recorded in the featherkin window. Replay it headless with\n"
+      << "#   featherkin-sim" << args << " --script FILE\n"
+      << "#!" << args << "\n";
+  recorder = std::make_unique<ScriptRecorder>(out);
+  return true;
+}
+
+// The game's first scene, or with --skeleton the skeleton viewer. False, having said why, when
+// the skeleton does not load.
+bool startFirstScene(const DesktopOptions& options, AppDelegate& app, engine::Director& director) {
+  if (options.skeleton.empty()) {
+    app.applicationDidFinishLaunching();
+    return true;
+  }
+  std::string error;
+  engine::Scene* viewer = makeSkeletonViewer(options.skeleton, error);
+  if (!viewer) {
+    say("--skeleton " + options.skeleton + ": " + error);
+    return false;
+  }
+  director.runWithScene(viewer);
+  return true;
+}
+
+// What the window's frames work with.
+struct WindowParts {
+  const DesktopOptions& options;
+  SdlSession& sdl;
+  Drawing& drawing;
+  DesktopHost& host;
+  AppDelegate& app;
+  engine::Director& director;
+  TouchInput& touches;
+  ScriptRecorder* recorder;  // with --record
+  ScriptRunner& script;      // with --script
+};
+
+// The window's frames: its events, the ticks (in real time, or one a frame as the script says),
+// then the picture drawn and shown.
+class WindowLoop {
+ public:
+  explicit WindowLoop(const WindowParts& parts)
+      : options_(parts.options),
+        sdl_(parts.sdl),
+        drawing_(parts.drawing),
+        host_(parts.host),
+        app_(parts.app),
+        director_(parts.director),
+        touches_(parts.touches),
+        recorder_(parts.recorder),
+        script_(parts.script),
+        scripted_(!parts.options.scriptFile.empty()),
+        step_(director_.getAnimationInterval() > 0 ? director_.getAnimationInterval() : 1.0 / 60.0),
+        freq_(static_cast<double>(SDL_GetPerformanceFrequency())),
+        nextTick_(clock()),
+        fullscreen_(options_.fullscreen),
+        reportAt_(clock() + 10),
+        shownScene_(director_.getRunningScene()) {}
+
+  // Runs until the window is closed, the game ends or the script is over; the exit code.
+  int run() {
+    while (running_) {
+      const auto frameStart = std::chrono::steady_clock::now();
+      handleEvents();
+      if (!running_) break;
+
+      const double now = clock();
+      // Nothing to do before the next tick but wait (a frame is drawn after each tick).
+      if (now < nextTick_) {
+        SDL_Delay(static_cast<Uint32>(std::max(1.0, (nextTick_ - now) * 1000.0 - 0.5)));
+        continue;
+      }
+      if (scripted_) {
+        playScriptTick();
+      } else {
+        tickInRealTime(now);
+      }
+      host_.speaking();  // collects a finished speech process
+      if (director_.hasEnded() || !running_) break;
+
+      if (director_.getRunningScene() != shownScene_) {
+        shownScene_ = director_.getRunningScene();
+        awaitingScene_ = shownScene_ != nullptr;
+        slowestFrame_ = 0;
+      }
+      render();
+      if (sdl_.gl) {
+        SDL_GL_SwapWindow(sdl_.window);
+      } else {
+        SDL_RenderPresent(sdl_.renderer);
+      }
+      if (options_.showLog) reportShownFrame(frameStart);
+    }
+    host_.stopSpeech();
+    if (recorder_) recorder_->finish();
+    return exitCode_;
   }
 
-  std::unique_ptr<engine::AudioBackend> audio;
-  if (!options.mute) {
-    // Without a sound device this says so once, in one line (--log adds why).
-    std::string why;
-    {
-      QuietErrors quiet;
-      if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        auto real = std::make_unique<SdlAudio>(assetDir + "/sounds");
-        if (real->ok()) {
-          audio = std::move(real);
-        } else {
-          why = real->error();
-        }
-      } else {
-        why = std::string("cannot start audio: ") + SDL_GetError();
+ private:
+  double clock() const { return static_cast<double>(SDL_GetPerformanceCounter()) / freq_; }
+
+  void handleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          running_ = false;
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.keysym.sym == SDLK_F11 ||
+              (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+            fullscreen_ = !fullscreen_;
+            SDL_SetWindowFullscreen(sdl_.window, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          } else if (isBackKey(e.key.keysym.sym) && !e.key.repeat && !scripted_ && !recorder_) {
+            director_.queueKey(engine::keys::kBack, false);
+          }
+          break;
+        case SDL_KEYUP:
+          if (isBackKey(e.key.keysym.sym) && !scripted_) {
+            // A recording gives the key, pressed and released, a tick of its own.
+            if (recorder_) {
+              recorder_->backKey();
+            } else {
+              director_.queueKey(engine::keys::kBack, true);
+            }
+          }
+          break;
+        case SDL_WINDOWEVENT:
+          handleWindowEvent(e.window);
+          break;
+        default:
+          if (!scripted_) touches_.handle(e);
+          break;
       }
     }
-    if (!audio) {
-      say("no sound device: the game plays without sound (speech shows as captions)");
-      if (options.showLog) say(why);
+  }
+
+  void handleWindowEvent(const SDL_WindowEvent& w) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        director_.getOpenGLView()->setFrameSize(
+            {static_cast<float>(w.data1), static_cast<float>(w.data2)});
+        break;
+      case SDL_WINDOWEVENT_LEAVE:
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        touches_.cancelAll();
+        break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+      case SDL_WINDOWEVENT_HIDDEN:
+        if (!minimized_) {
+          minimized_ = true;
+          touches_.cancelAll();
+          if (recorder_ && !scripted_) {
+            recorder_->lifecycle(true);
+          } else {
+            app_.applicationDidEnterBackground();
+          }
+        }
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+      case SDL_WINDOWEVENT_SHOWN:
+        if (minimized_) {
+          minimized_ = false;
+          if (recorder_ && !scripted_) {
+            recorder_->lifecycle(false);
+          } else {
+            app_.applicationWillEnterForeground();
+          }
+        }
+        break;
+      default:
+        break;
     }
   }
+
+  // One tick a frame, each after whatever the script does between ticks; the script's end (or a
+  // snap that cannot be saved) ends the run.
+  void playScriptTick() {
+    nextTick_ += step_;
+    ScriptStep::Kind kind;
+    std::vector<ScriptEvent> events;
+    std::string file;
+    bool ticked = false;
+    while (!ticked) {
+      if (!script_.next(kind, events, file)) {
+        running_ = false;
+        break;
+      }
+      switch (kind) {
+        case ScriptStep::Kind::Ticks:
+          for (const ScriptEvent& ev : events) {
+            if (ev.isKey) {
+              director_.queueKey(engine::keys::kBack, ev.released);
+              if (recorder_ && ev.released) recorder_->noteBackKey();
+            } else {
+              director_.queueTouch(ev.phase, ev.id, ev.point);
+              if (recorder_) recorder_->noteTouch(ev.phase, ev.id, ev.point);
+            }
+          }
+          director_.tick(static_cast<float>(step_));
+          if (recorder_) recorder_->afterTick();
+          ticked = true;
+          break;
+        case ScriptStep::Kind::Background:
+          if (recorder_) recorder_->noteLifecycle(true);
+          app_.applicationDidEnterBackground();
+          break;
+        case ScriptStep::Kind::Foreground:
+          if (recorder_) recorder_->noteLifecycle(false);
+          app_.applicationWillEnterForeground();
+          break;
+        case ScriptStep::Kind::Snap: {
+          render();
+          std::string error;
+          if (!(sdl_.gl ? saveGlWindowPicture(sdl_.window, file, error)
+                        : saveWindowPicture(sdl_.renderer, file, error))) {
+            say("snap " + file + ": " + error);
+            exitCode_ = 2;
+            running_ = false;
+            ticked = true;
+          }
+          break;
+        }
+        case ScriptStep::Kind::Scene: {
+          std::string error;
+          if (engine::Scene* next = headless::createSceneNamed(file, error)) {
+            if (recorder_) recorder_->noteScene(file);
+            director_.replaceScene(next);
+          } else {
+            say("scene " + file + ": " + error);
+          }
+          break;
+        }
+        case ScriptStep::Kind::Globals:
+        case ScriptStep::Kind::End:
+          break;
+      }
+    }
+  }
+
+  // As many ticks as real time calls for, up to four a frame.
+  void tickInRealTime(double now) {
+    int n = 0;
+    while (now >= nextTick_ && n < 4) {
+      if (recorder_) {
+        recorder_->beforeTick(director_, [this](bool background) {
+          if (background) {
+            app_.applicationDidEnterBackground();
+          } else {
+            app_.applicationWillEnterForeground();
+          }
+        });
+      }
+      director_.tick(static_cast<float>(step_));
+      if (recorder_) recorder_->afterTick();
+      nextTick_ += step_;
+      ++n;
+    }
+    // Far behind (a stall, a debugger): drop the missed time rather than race to catch up.
+    if (now - nextTick_ > 0.25) nextTick_ = now;
+  }
+
+  // Draws the game and the caption; with --log, the time spent drawing is reported every ten
+  // seconds.
+  void render() {
+    const double start = clock();
+    const std::string caption = host_.caption();
+    if (drawing_.glDraw) {
+      int dw = 0, dh = 0;
+      SDL_GL_GetDrawableSize(sdl_.window, &dw, &dh);
+      drawing_.glDraw->renderer.setSurfaceSize(dw, dh);
+      engine::renderFrame(director_, drawing_.glDraw->renderer);
+      if (!caption.empty()) drawing_.glDraw->renderer.drawCaption(caption);
+    } else {
+      engine::renderFrame(director_, *drawing_.sdlDraw);
+      if (!caption.empty()) drawing_.sdlDraw->drawCaption(caption);
+    }
+    drawTime_ += clock() - start;
+    ++frames_;
+    if (options_.showLog && start >= reportAt_) {
+      say("drawing: " + std::to_string(drawTime_ * 1000.0 / frames_).substr(0, 5) +
+          " ms a frame over " + std::to_string(frames_) + " frames");
+      drawTime_ = 0;
+      frames_ = 0;
+      reportAt_ = start + 10;
+    }
+  }
+
+  // With --log, how long the picture took to appear: the first frame after launch, and after
+  // each scene change the slowest frame (its ticks, drawing and presenting) until the new scene
+  // has been drawn once; that frame makes the new scene's pictures.
+  void reportShownFrame(std::chrono::steady_clock::time_point frameStart) {
+    if (!firstFramePresented_) {
+      firstFramePresented_ = true;
+      say("first frame: " + milliseconds(millisecondsSince(launchTime)) + " after launch");
+    }
+    if (awaitingScene_) {
+      slowestFrame_ = std::max(slowestFrame_, millisecondsSince(frameStart));
+      if (!director_.showsFadingOutScene()) {
+        awaitingScene_ = false;
+        say("scene " + shownScene_->screenName() + " first drawn: slowest frame " +
+            milliseconds(slowestFrame_));
+      }
+    }
+  }
+
+  const DesktopOptions& options_;
+  SdlSession& sdl_;
+  Drawing& drawing_;
+  DesktopHost& host_;
+  AppDelegate& app_;
+  engine::Director& director_;
+  TouchInput& touches_;
+  ScriptRecorder* recorder_;
+  ScriptRunner& script_;
+  const bool scripted_;
+  const double step_;
+  const double freq_;
+  double nextTick_;
+  bool running_ = true, minimized_ = false, fullscreen_;
+  double drawTime_ = 0, reportAt_;
+  int frames_ = 0;
+  bool firstFramePresented_ = false;
+  engine::Scene* shownScene_;
+  bool awaitingScene_ = false;
+  double slowestFrame_ = 0;
+  int exitCode_ = 0;
+};
+
+}  // namespace
+
+int runDesktop(const DesktopOptions& options) {
+  std::vector<ScriptStep> timeline;
+  if (!options.scriptFile.empty() && !readScript(options.scriptFile, timeline)) return 2;
+  ScriptRunner script(std::move(timeline));
+
+  SdlSession sdl;
+  if (!startSdl(sdl)) return 1;
+  // The game says which rendering context it wants before its window and renderer exist.
+  AppDelegate app;
+  requestContext(app.contextAttributes());
+  if (!openWindow(options, sdl)) return 1;
+
+  const std::string assetDir = engine::assetDirectory(AppDelegate::kAssetsVariable);
+  Drawing drawing(options, sdl, assetDir);
+
+  std::unique_ptr<engine::AudioBackend> audio = openAudio(options, assetDir);
   const bool heard = !options.mute && audio != nullptr;
   if (!audio) audio = std::make_unique<SilentAudio>();
 
   engine::Runtime* runtimePtr = nullptr;
-  DesktopHost::Options hostOptions;
-  // Without a sound device nobody would hear the voice: captions straight away.
-  hostOptions.speechProgram = heard ? findExecutable("espeak-ng") : "";
-  hostOptions.clock = [&runtimePtr] { return runtimePtr ? runtimePtr->director().getTime() : 0.0; };
-  // Normal play (what the host was asked to do) is shown with --log; a voice that fails always.
-  if (options.showLog) hostOptions.report = say;
-  hostOptions.problem = say;
-  DesktopHost host(std::move(hostOptions));
+  DesktopHost host(hostOptions(options, heard, runtimePtr));
   if (heard && !host.hasVoice()) say("espeak-ng is not installed: speech shows as captions");
 
-  // A script plays, as featherkin-sim does, on a fresh store unless it names one.
   TemporaryDirectory scratch;
-  std::string settingsPath = options.settingsPath;
-  if (settingsPath.empty() && scripted) {
-    if (!scratch.make()) {
-      say("cannot make a temporary directory for the script's settings store");
-      return 1;
-    }
-    settingsPath = scratch.path + "/settings.json";
-  }
-  if (settingsPath.empty()) settingsPath = engine::SettingsStore::defaultPath();
+  std::string settingsPath;
+  if (!chooseSettingsPath(options, scratch, settingsPath)) return 1;
   int exitCode = 0;
   {
     engine::Runtime runtime(std::move(audio), settingsPath, &host, options.seed);
     runtimePtr = &runtime;
-    for (const std::string& line : runtime.log().lines()) say(line);
-    if (options.showLog) runtime.log().addSink([](const std::string& line) { say("log " + line); });
-    runtime.loadCatalog(assetDir);
-    // A later launch: the store already holds the first-launch mark.
-    if (options.returning) runtime.settings().setBool("isFirstTime", true);
-    // As the phone's host does, the banner's scale and position go into the store first.
-    runtime.settings().setFloat("scaleRate", options.bannerScale);
-    runtime.settings().setBool("banner_pos_top", options.bannerTop);
-
+    prepareRuntime(runtime, options, assetDir, sdl.window);
     engine::Director& director = runtime.director();
-    int w = 0, h = 0;
-    SDL_GetWindowSize(sdl.window, &w, &h);
-    director.setOpenGLView(std::make_unique<engine::View>(
-        AppDelegate::kViewName, engine::Size(static_cast<float>(w), static_cast<float>(h))));
     std::ofstream recordOut;
     std::unique_ptr<ScriptRecorder> recorder;
-    if (!options.recordFile.empty()) {
-      recordOut.open(options.recordFile, std::ios::binary | std::ios::trunc);
-      if (!recordOut) {
-        say("--record " + options.recordFile + ": cannot write there");
-        return 1;
-      }
-      // The replay starts from the same store: a later launch when this one is.
-      std::string args;
-      if (runtime.settings().getBool("isFirstTime")) args += " --returning";
-      args += " --seed " + std::to_string(options.seed);
-      if (options.bannerTop) args += " --banner-top";
-      if (options.bannerScale != 1.0f) {
-        std::ostringstream scale;
-        scale << options.bannerScale;
-        args += " --banner-scale " + scale.str();
-      }
-      recordOut << "# Recorded in the featherkin window. Replay it headless with\n"
-                << "#   featherkin-sim" << args << " --script FILE\n"
-                << "#!" << args << "\n";
-      recorder = std::make_unique<ScriptRecorder>(recordOut);
+    if (!options.recordFile.empty() &&
+        !startRecording(options, runtime.settings(), recordOut, recorder)) {
+      return 1;
     }
     TouchInput touches(director, sdl.window, recorder.get());
 
-    {
-      if (options.skeleton.empty()) {
-        app.applicationDidFinishLaunching();
-      } else {
-        std::string error;
-        engine::Scene* viewer = makeSkeletonViewer(options.skeleton, error);
-        if (!viewer) {
-          say("--skeleton " + options.skeleton + ": " + error);
-          return 1;
-        }
-        director.runWithScene(viewer);
-      }
-      engine::ReleasePool::instance().drain();
+    if (!startFirstScene(options, app, director)) return 1;
+    engine::ReleasePool::instance().drain();
+    exitCode =
+        WindowLoop({options, sdl, drawing, host, app, director, touches, recorder.get(), script})
+            .run();
 
-      const double step =
-          director.getAnimationInterval() > 0 ? director.getAnimationInterval() : 1.0 / 60.0;
-      const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-      auto clock = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
-      double nextTick = clock();
-      bool running = true, minimized = false, fullscreen = options.fullscreen;
-
-      // With --log, the time spent drawing is reported every ten seconds.
-      double drawTime = 0, reportAt = clock() + 10;
-      int frames = 0;
-      auto render = [&] {
-        const double start = clock();
-        const std::string caption = host.caption();
-        if (glDraw) {
-          int dw = 0, dh = 0;
-          SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
-          glDraw->renderer.setSurfaceSize(dw, dh);
-          engine::renderFrame(director, glDraw->renderer);
-          if (!caption.empty()) glDraw->renderer.drawCaption(caption);
-        } else {
-          engine::renderFrame(director, *sdlDraw);
-          if (!caption.empty()) sdlDraw->drawCaption(caption);
-        }
-        drawTime += clock() - start;
-        ++frames;
-        if (options.showLog && start >= reportAt) {
-          say("drawing: " + std::to_string(drawTime * 1000.0 / frames).substr(0, 5) +
-              " ms a frame over " + std::to_string(frames) + " frames");
-          drawTime = 0;
-          frames = 0;
-          reportAt = start + 10;
-        }
-      };
-
-      // With --log, how long the picture took to appear: the first frame after launch, and after
-      // each scene change the slowest frame (its ticks, drawing and presenting) until the new
-      // scene has been drawn once; that frame makes the new scene's pictures.
-      bool firstFramePresented = false;
-      engine::Scene* shownScene = director.getRunningScene();
-      bool awaitingScene = false;
-      double slowestFrame = 0;
-
-      while (running) {
-        const auto frameStart = std::chrono::steady_clock::now();
-        SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-          switch (e.type) {
-            case SDL_QUIT:
-              running = false;
-              break;
-            case SDL_KEYDOWN:
-              if (e.key.keysym.sym == SDLK_F11 ||
-                  (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
-                fullscreen = !fullscreen;
-                SDL_SetWindowFullscreen(sdl.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-              } else if (isBackKey(e.key.keysym.sym) && !e.key.repeat && !scripted && !recorder) {
-                director.queueKey(engine::keys::kBack, false);
-              }
-              break;
-            case SDL_KEYUP:
-              if (isBackKey(e.key.keysym.sym) && !scripted) {
-                // A recording gives the key, pressed and released, a tick of its own.
-                if (recorder) {
-                  recorder->backKey();
-                } else {
-                  director.queueKey(engine::keys::kBack, true);
-                }
-              }
-              break;
-            case SDL_WINDOWEVENT:
-              switch (e.window.event) {
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                  director.getOpenGLView()->setFrameSize(
-                      {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)});
-                  break;
-                case SDL_WINDOWEVENT_LEAVE:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                  touches.cancelAll();
-                  break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_HIDDEN:
-                  if (!minimized) {
-                    minimized = true;
-                    touches.cancelAll();
-                    if (recorder && !scripted) {
-                      recorder->lifecycle(true);
-                    } else {
-                      app.applicationDidEnterBackground();
-                    }
-                  }
-                  break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_SHOWN:
-                  if (minimized) {
-                    minimized = false;
-                    if (recorder && !scripted) {
-                      recorder->lifecycle(false);
-                    } else {
-                      app.applicationWillEnterForeground();
-                    }
-                  }
-                  break;
-                default:
-                  break;
-              }
-              break;
-            default:
-              if (!scripted) touches.handle(e);
-              break;
-          }
-        }
-        if (!running) break;
-
-        const double now = clock();
-        // Nothing to do before the next tick but wait (a frame is drawn after each tick).
-        if (now < nextTick) {
-          SDL_Delay(static_cast<Uint32>(std::max(1.0, (nextTick - now) * 1000.0 - 0.5)));
-          continue;
-        }
-        if (scripted) {
-          // One tick a frame, each after whatever the script does between ticks.
-          nextTick += step;
-          ScriptStep::Kind kind;
-          std::vector<ScriptEvent> events;
-          std::string file;
-          bool ticked = false;
-          while (!ticked) {
-            if (!script.next(kind, events, file)) {
-              running = false;
-              break;
-            }
-            switch (kind) {
-              case ScriptStep::Kind::Ticks:
-                for (const ScriptEvent& ev : events) {
-                  if (ev.isKey) {
-                    director.queueKey(engine::keys::kBack, ev.released);
-                    if (recorder && ev.released) recorder->noteBackKey();
-                  } else {
-                    director.queueTouch(ev.phase, ev.id, ev.point);
-                    if (recorder) recorder->noteTouch(ev.phase, ev.id, ev.point);
-                  }
-                }
-                director.tick(static_cast<float>(step));
-                if (recorder) recorder->afterTick();
-                ticked = true;
-                break;
-              case ScriptStep::Kind::Background:
-                if (recorder) recorder->noteLifecycle(true);
-                app.applicationDidEnterBackground();
-                break;
-              case ScriptStep::Kind::Foreground:
-                if (recorder) recorder->noteLifecycle(false);
-                app.applicationWillEnterForeground();
-                break;
-              case ScriptStep::Kind::Snap: {
-                render();
-                std::string error;
-                if (!(sdl.gl ? saveGlWindowPicture(sdl.window, file, error)
-                             : saveWindowPicture(sdl.renderer, file, error))) {
-                  say("snap " + file + ": " + error);
-                  exitCode = 2;
-                  running = false;
-                  ticked = true;
-                }
-                break;
-              }
-              case ScriptStep::Kind::Scene: {
-                std::string error;
-                if (engine::Scene* next = headless::createSceneNamed(file, error)) {
-                  if (recorder) recorder->noteScene(file);
-                  director.replaceScene(next);
-                } else {
-                  say("scene " + file + ": " + error);
-                }
-                break;
-              }
-              case ScriptStep::Kind::Globals:
-              case ScriptStep::Kind::End:
-                break;
-            }
-          }
-        } else {
-          int n = 0;
-          while (now >= nextTick && n < 4) {
-            if (recorder) {
-              recorder->beforeTick(director, [&app](bool background) {
-                if (background) {
-                  app.applicationDidEnterBackground();
-                } else {
-                  app.applicationWillEnterForeground();
-                }
-              });
-            }
-            director.tick(static_cast<float>(step));
-            if (recorder) recorder->afterTick();
-            nextTick += step;
-            ++n;
-          }
-          // Far behind (a stall, a debugger): drop the missed time rather than race to catch up.
-          if (now - nextTick > 0.25) nextTick = now;
-        }
-        host.speaking();  // collects a finished speech process
-        if (director.hasEnded() || !running) break;
-
-        if (director.getRunningScene() != shownScene) {
-          shownScene = director.getRunningScene();
-          awaitingScene = shownScene != nullptr;
-          slowestFrame = 0;
-        }
-        render();
-        if (sdl.gl) {
-          SDL_GL_SwapWindow(sdl.window);
-        } else {
-          SDL_RenderPresent(sdl.renderer);
-        }
-        if (options.showLog) {
-          if (!firstFramePresented) {
-            firstFramePresented = true;
-            say("first frame: " + milliseconds(millisecondsSince(launchTime)) + " after launch");
-          }
-          if (awaitingScene) {
-            slowestFrame = std::max(slowestFrame, millisecondsSince(frameStart));
-            if (!director.showsFadingOutScene()) {
-              awaitingScene = false;
-              say("scene " + shownScene->screenName() + " first drawn: slowest frame " +
-                  milliseconds(slowestFrame));
-            }
-          }
-        }
-      }
-      host.stopSpeech();
-      if (recorder) recorder->finish();
-    }
     // Teardown: the scenes go first, while everything they may reach still stands; what the
     // runtime logs as it closes (the settings store's last save, when it fails) is shown even
     // without --log.

@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "game/app/HostBridge.h"
-
 extern char** environ;
 
 namespace desktop {
@@ -116,75 +114,33 @@ bool ChildProcess::running() {
   return false;
 }
 
-DesktopHost::DesktopHost(Options options) : options_(std::move(options)) {}
+DesktopHost::DesktopHost(Options options)
+    : StandInHost({"a desktop", options.clock, options.report, options.problem}),
+      options_(std::move(options)) {}
 
-bool DesktopHost::findStaticMethod(const std::string& className, const std::string& name,
-                                   const std::string& signature, engine::HostMethod& out) {
-  if (!HostBridge::isHostMethod(className, name, signature)) return false;
-  out = {className, name, signature, nullptr};
-  return true;
-}
-
-void DesktopHost::callStaticVoid(const engine::HostMethod& method,
-                                 const std::vector<std::string>& args) {
-  if (method.name == "PlayTextToSpeech") {
-    speak(args.empty() ? "" : args[0]);
-  } else if (method.name == "StopTextToSpeech") {
-    stopSpeech();
-  } else if (method.name == "showMore") {
-    report("host showMore: a desktop has no more-apps page");
-    showCaption(CaptionBoard::kMoreAppsText, CaptionBoard::kMoreAppsSeconds, false);
-  } else if (method.name == "showInterstitial") {
-    report("host showInterstitial: a desktop shows no ads");
-    showCaption(CaptionBoard::kInterstitialText, CaptionBoard::kInterstitialSeconds, false);
-  }
-}
-
-void DesktopHost::speak(const std::string& text) {
-  stopSpeech();
-  if (text.empty()) return;
-  report("host PlayTextToSpeech \"" + text + "\"");
-  if (hasVoice()) {
-    std::vector<std::string> argv{options_.speechProgram};
-    argv.insert(argv.end(), options_.speechArguments.begin(), options_.speechArguments.end());
-    // "--" ends the options, so a text that starts with '-' is still spoken as text.
-    argv.push_back("--");
-    argv.push_back(text);
-    if (speech_.start(argv)) {
-      spoken_ = text;
-      return;
-    }
-    problem("host: cannot start " + options_.speechProgram + "; showing the text instead");
-  }
-  showCaption(text, CaptionBoard::speechSeconds(text), true);
+bool DesktopHost::startVoice(const std::string& text) {
+  if (options_.speechProgram.empty()) return false;
+  std::vector<std::string> argv{options_.speechProgram};
+  argv.insert(argv.end(), options_.speechArguments.begin(), options_.speechArguments.end());
+  // "--" ends the options, so a text that starts with '-' is still spoken as text.
+  argv.push_back("--");
+  argv.push_back(text);
+  if (speech_.start(argv)) return true;
+  problem("host: cannot start " + options_.speechProgram + "; showing the text instead");
+  return false;
 }
 
 bool DesktopHost::speaking() {
   if (speech_.running()) return true;
-  if (!spoken_.empty() && speech_.failed()) {
-    if (!voiceFailed_) {
-      std::string why = speech_.errorOutput();
-      why = why.substr(0, why.find('\n'));
-      problem("host: " + options_.speechProgram + " cannot speak" +
-              (why.empty() ? std::string() : " (" + why + ")") + "; speech shows as captions");
-    }
-    voiceFailed_ = true;
-    showCaption(spoken_, CaptionBoard::speechSeconds(spoken_), true);
+  if (!spoken().empty() && speech_.failed()) {
+    std::string why = speech_.errorOutput();
+    why = why.substr(0, why.find('\n'));
+    voiceCannotSpeak("host: " + options_.speechProgram + " cannot speak" +
+                     (why.empty() ? std::string() : " (" + why + ")") +
+                     "; speech shows as captions");
   }
-  spoken_.clear();
+  voiceEnded();
   return false;
 }
-
-void DesktopHost::stopSpeech() {
-  spoken_.clear();
-  speech_.stop();
-  captions_.stopSpeech();
-}
-
-void DesktopHost::showCaption(const std::string& text, double seconds, bool speech) {
-  captions_.show(text, now(), seconds, speech);
-}
-
-std::string DesktopHost::caption() { return captions_.current(now()); }
 
 }  // namespace desktop

@@ -13,12 +13,10 @@
 
 #include <sys/types.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/host/HostCalls.h"
-#include "platform/common/CaptionBoard.h"
+#include "platform/common/StandInHost.h"
 
 namespace desktop {
 
@@ -56,11 +54,8 @@ class ChildProcess {
 // The first executable called `name` on PATH (or `name` itself when it holds a '/'); empty if none.
 std::string findExecutable(const std::string& name);
 
-class DesktopHost : public engine::HostCalls {
+class DesktopHost : public StandInHost {
  public:
-  using Clock = std::function<double()>;
-  using Report = std::function<void(const std::string&)>;
-
   struct Options {
     // The speech program; empty: no voice, speech is shown as captions.
     std::string speechProgram;
@@ -73,39 +68,18 @@ class DesktopHost : public engine::HostCalls {
 
   explicit DesktopHost(Options options);
 
-  bool findStaticMethod(const std::string& className, const std::string& name,
-                        const std::string& signature, engine::HostMethod& out) override;
-  void callStaticVoid(const engine::HostMethod& method,
-                      const std::vector<std::string>& args) override;
-
-  void speak(const std::string& text);
-  void stopSpeech();
   // Call once a frame: collects a finished speech process and, when it failed, shows its text.
-  // The caption to show now, or empty.
-  std::string caption();
+  // True while the voice is still speaking.
   bool speaking();
-  bool hasVoice() const { return !options_.speechProgram.empty() && !voiceFailed_; }
+  bool hasVoice() const { return !options_.speechProgram.empty() && !voiceFailed(); }
   const ChildProcess& speechProcess() const { return speech_; }
 
  private:
-  void showCaption(const std::string& text, double seconds, bool speech);
-  double now() const { return options_.clock ? options_.clock() : 0.0; }
-  void report(const std::string& line) const {
-    if (options_.report) options_.report(line);
-  }
-  void problem(const std::string& line) const {
-    if (options_.problem) {
-      options_.problem(line);
-    } else {
-      report(line);
-    }
-  }
+  bool startVoice(const std::string& text) override;
+  void stopVoice() override { speech_.stop(); }
 
   Options options_;
   ChildProcess speech_;
-  std::string spoken_;  // the text the voice is saying
-  bool voiceFailed_ = false;
-  CaptionBoard captions_;
 };
 
 }  // namespace desktop

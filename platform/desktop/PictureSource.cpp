@@ -18,6 +18,7 @@
 #include "platform/common/Canvas.h"
 #include "platform/common/PictureSize.h"
 #include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderLayout.h"
 
 namespace desktop {
 

@@ -19,6 +19,7 @@
 #include "platform/common/LabelLayout.h"
 #include "platform/common/PictureQuad.h"
 #include "platform/common/PictureSize.h"
+#include "platform/common/SkeletonStandIns.h"
 
 namespace desktop {
 
@@ -576,6 +577,11 @@ void SdlRenderer::fillTriangles(const std::vector<engine::Vec2>& points, engine:
     call.vertices = vertices_;
     capture_->push_back(std::move(call));
   }
+}
+
+void SdlRenderer::drawSkeletonStandIn(const engine::SkeletonStandIn& part,
+                                      const engine::DrawState& state) {
+  desktop::drawSkeletonStandIn(*this, part, state);
 }
 
 void SdlRenderer::fillCanvas(engine::Color4B color) {

@@ -10,6 +10,7 @@
 #include "engine/base/FileRead.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Render.h"
+#include "game/app/AppDelegate.h"
 #include "platform/desktop/SdlRenderer.h"
 
 namespace desktop {
@@ -147,7 +148,7 @@ bool savePngFile(SDL_Surface* surface, const std::string& file, std::string& err
 
 bool snapDirector(engine::Director& director, const std::string& file, std::string& error,
                   bool nameTags, const std::string& caption) {
-  static SoftwareFrame frame(engine::assetDirectory());
+  static SoftwareFrame frame(engine::assetDirectory(AppDelegate::kAssetsVariable));
   static const bool tagsSet = (frame.setNameTags(nameTags), true);
   (void)tagsSet;
   if (!frame.ok()) {

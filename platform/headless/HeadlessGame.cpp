@@ -77,7 +77,9 @@ HeadlessGame::HeadlessGame(Options options, TraceSink sink)
   if (!audio) audio = std::make_unique<engine::SilentAudioBackend>();
   runtime_ = std::make_unique<engine::Runtime>(std::move(audio), settingsPath_.string(),
                                                host_.get(), options_.seed);
-  runtime_->loadCatalog(options_.assetDir.empty() ? engine::assetDirectory() : options_.assetDir);
+  runtime_->loadCatalog(options_.assetDir.empty()
+                            ? engine::assetDirectory(AppDelegate::kAssetsVariable)
+                            : options_.assetDir);
   engine::SettingsStore& s = runtime_->settings();
   if (options_.returning) s.setBool("isFirstTime", true);
   if (options_.writeHostKeys) {

@@ -15,10 +15,10 @@
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
 #include "game/frame/ActivityScene.h"
-#include "game/menus/ExitPopoupView.h"
+#include "game/overlay/ExitPopoupView.h"
+#include "game/overlay/MiniGamePopup.h"
 #include "game/overlay/setting_penal.h"
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"

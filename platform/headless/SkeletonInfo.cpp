@@ -5,7 +5,9 @@
 
 #include "engine/assets/SkeletonData.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/effects/SkeletonNode.h"
+#include "game/app/AppDelegate.h"
 
 namespace headless {
 
@@ -22,7 +24,7 @@ int printSkeletonInfo(const std::string& jsonFile, std::ostream& out, std::ostre
   std::string json = jsonFile;
   std::error_code ec;
   if (!std::filesystem::exists(json, ec) && json.find('/') == std::string::npos)
-    json = engine::skeletonAssetPath(json);
+    json = engine::skeletonAssetPath(json, engine::assetDirectory(AppDelegate::kAssetsVariable));
   std::string atlas = json;
   if (atlas.size() > 5 && atlas.compare(atlas.size() - 5, 5, ".json") == 0)
     atlas.resize(atlas.size() - 5);

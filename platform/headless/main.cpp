@@ -12,8 +12,7 @@
 #include <iostream>
 #include <sstream>
 
-#include "game/app/HostBridge.h"
-#include "platform/common/CaptionBoard.h"
+#include "platform/common/StandInHost.h"
 #include "platform/headless/Player.h"
 #include "platform/headless/SceneDirectory.h"
 #include "platform/headless/SkeletonInfo.h"
@@ -51,40 +50,6 @@ std::string handOverToDrawingPlayer(char** argv, bool fromStdin, const std::stri
   execv(drawing.c_str(), argv);
   return "cannot start " + drawing.string() + ": " + std::strerror(errno);
 }
-// Behind the stand-in host with --captions: keeps the captions that a window without a voice
-// would show at each moment, for `snap` to draw.
-class CaptionHost : public engine::HostCalls {
- public:
-  explicit CaptionHost(const headless::HeadlessGame* const& game) : game_(game) {}
-  bool findStaticMethod(const std::string& className, const std::string& name,
-                        const std::string& signature, engine::HostMethod& out) override {
-    if (!HostBridge::isHostMethod(className, name, signature)) return false;
-    out = {className, name, signature, nullptr};
-    return true;
-  }
-  void callStaticVoid(const engine::HostMethod& method,
-                      const std::vector<std::string>& args) override {
-    using desktop::CaptionBoard;
-    if (method.name == "PlayTextToSpeech") {
-      captions_.stopSpeech();
-      if (!args.empty() && !args[0].empty()) captions_.showSpeech(args[0], now());
-    } else if (method.name == "StopTextToSpeech") {
-      captions_.stopSpeech();
-    } else if (method.name == "showMore") {
-      captions_.show(CaptionBoard::kMoreAppsText, now(), CaptionBoard::kMoreAppsSeconds, false);
-    } else if (method.name == "showInterstitial") {
-      captions_.show(CaptionBoard::kInterstitialText, now(), CaptionBoard::kInterstitialSeconds,
-                     false);
-    }
-  }
-  std::string caption() { return captions_.current(now()); }
-
- private:
-  double now() const { return game_ ? game_->time() : 0.0; }
-  const headless::HeadlessGame* const& game_;
-  desktop::CaptionBoard captions_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +116,11 @@ int main(int argc, char** argv) {
   // The trace is streamed to standard output as it happens; nothing reads it back here.
   args.options.keepTrace = false;
   const headless::HeadlessGame* running = nullptr;
-  CaptionHost captions(running);
+  // Behind the stand-in host with --captions: keeps the captions that a window without a voice
+  // would show at each moment, for `snap` to draw.
+  desktop::StandInHost captions({"the headless player",
+                                 [&running] { return running ? running->time() : 0.0; }, nullptr,
+                                 nullptr});
   if (args.captions) {
     args.options.host = &captions;
     headless::setSnapCaption([&captions] { return captions.caption(); });

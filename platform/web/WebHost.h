@@ -7,45 +7,22 @@
 //   showInterstitial  a web page shows no ads: a short notice and a log line.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "engine/host/HostCalls.h"
-#include "platform/common/CaptionBoard.h"
+#include "platform/common/StandInHost.h"
 
 namespace web {
 
-class WebHost : public engine::HostCalls {
+class WebHost : public desktop::StandInHost {
  public:
-  using Clock = std::function<double()>;
-  using Report = std::function<void(const std::string&)>;
-
-  WebHost(Clock clock, Report report) : clock_(std::move(clock)), report_(std::move(report)) {}
-
-  bool findStaticMethod(const std::string& className, const std::string& name,
-                        const std::string& signature, engine::HostMethod& out) override;
-  void callStaticVoid(const engine::HostMethod& method,
-                      const std::vector<std::string>& args) override;
-
-  void speak(const std::string& text);
-  void stopSpeech();
-  // Call once a frame: notices a failed voice and shows its text. The caption to show now, or
-  // empty.
-  std::string caption();
+  WebHost(Clock clock, Report report)
+      : StandInHost({"a web page", std::move(clock), std::move(report), nullptr}) {}
 
  private:
-  void showCaption(const std::string& text, double seconds, bool speech);
-  double now() const { return clock_ ? clock_() : 0.0; }
-  void report(const std::string& line) const {
-    if (report_) report_(line);
-  }
-
-  Clock clock_;
-  Report report_;
-  std::string spoken_;  // the text the voice is saying
-  bool voiceFailed_ = false;
-  desktop::CaptionBoard captions_;
+  bool startVoice(const std::string& text) override;
+  void stopVoice() override;
+  // Once a frame, before the caption: notices a voice that has ended or failed.
+  void checkVoice() override;
 };
 
 }  // namespace web

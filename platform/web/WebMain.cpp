@@ -132,7 +132,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int fk_start_game(int nameTags, unsigned seed, int mute) {
   web::Game& g = *game();
   if (g.runtime) return 1;
-  const std::string assetDir = engine::assetDirectory();
+  const std::string assetDir = engine::assetDirectory(AppDelegate::kAssetsVariable);
   g.renderer = std::make_unique<web::WebRenderer>(assetDir);
   g.renderer->setReport(web::say);
   g.renderer->setNameTags(nameTags != 0);
@@ -235,7 +235,7 @@ EMSCRIPTEN_KEEPALIVE int fk_run_script(const char* text, const char* argLine) {
     for (const auto& e : parsed.errors) errors += headless::formatError(e) + "\n";
     return 2;
   }
-  web::WebRenderer renderer(engine::assetDirectory());
+  web::WebRenderer renderer(engine::assetDirectory(AppDelegate::kAssetsVariable));
   renderer.setNameTags(args.nameTags);
   headless::setSnapFunction(
       [&renderer](headless::HeadlessGame& g, const std::string& file, std::string& why) {

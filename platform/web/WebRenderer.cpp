@@ -10,6 +10,8 @@
 #include "platform/common/Canvas.h"
 #include "platform/common/PictureQuad.h"
 #include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderLayout.h"
+#include "platform/common/SkeletonStandIns.h"
 #include "platform/web/WebJs.h"
 
 namespace web {
@@ -255,6 +257,11 @@ void WebRenderer::fillTriangles(const std::vector<Vec2>& points, engine::Color4B
   fkjs_fill_triangles(floats_.data(), static_cast<int>(floats_.size() / 2), identity,
                       color.r * state.tint.r / 255, color.g * state.tint.g / 255,
                       color.b * state.tint.b / 255, a);
+}
+
+void WebRenderer::drawSkeletonStandIn(const engine::SkeletonStandIn& part,
+                                      const engine::DrawState& state) {
+  desktop::drawSkeletonStandIn(*this, part, state);
 }
 
 void WebRenderer::fillCanvas(engine::Color4B color) {

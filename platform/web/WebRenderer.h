@@ -43,6 +43,8 @@ class WebRenderer : public engine::Renderer {
                       const engine::DrawState& state) override;
   void fillTriangles(const std::vector<engine::Vec2>& points, engine::Color4B color,
                      const engine::DrawState& state) override;
+  void drawSkeletonStandIn(const engine::SkeletonStandIn& part,
+                           const engine::DrawState& state) override;
   void fillCanvas(engine::Color4B color) override;
   void pushClip(const engine::Rect& world) override;
   void popClip() override;

@@ -8,6 +8,8 @@
 #include <random>
 #include <sstream>
 
+#include "game/app/AppDelegate.h"
+
 namespace support {
 
 TempDir::TempDir() {
@@ -33,7 +35,7 @@ EngineFixture::EngineFixture() {
   runtime_ = std::make_unique<engine::Runtime>(std::make_unique<engine::SilentAudioBackend>(),
                                                dir_.file("settings.json").string(), nullptr);
   runtime_->director().setOpenGLView(std::make_unique<engine::View>("test"));
-  runtime_->loadCatalog(engine::assetDirectory());
+  runtime_->loadCatalog(engine::assetDirectory(AppDelegate::kAssetsVariable));
   scene_ = engine::Scene::create();
   runtime_->director().runWithScene(scene_);
   engine::ReleasePool::instance().drain();

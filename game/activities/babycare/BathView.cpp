@@ -5,7 +5,6 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -54,7 +53,7 @@ constexpr Vec2 kFromTool{50, -50};
 
 }  // namespace
 
-FrameParams BathView::sceneParams() { return frameRow("BathView"); }
+FrameParams BathView::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* BathView::createScene() { return screenkit::sceneWith<BathView>(); }
 
@@ -62,49 +61,43 @@ BathView* BathView::create() { return createAndInit<BathView>(); }
 
 void BathView::buildContent() {
   const auto at = [this](Vec2 design) { return Vec2(design.x * scaleX, design.y * scaleY); };
-  const auto sprite = [this](Node* parent, const std::string& picture, int z, Vec2 position) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(position);
-    s->setScale(scaleX, scaleY);
-    parent->addChild(s, z);
-    return s;
-  };
-
-  bathBackground = sprite(this, "BathView_Bg.png", 0, at({512, 384}));
-  bird = sprite(this, "BV_Bird.png", 5, at(kBirdHome));
-  birdDirt = sprite(bird, "BV_BirdDirt.png", 0, at({162, 211}));
+  bathBackground = screenkit::addSprite(this, "BathView_Bg.png", at({512, 384}), scaleX, scaleY, 0);
+  bird = screenkit::addSprite(this, "BV_Bird.png", at(kBirdHome), scaleX, scaleY, 5);
+  birdDirt = screenkit::addSprite(bird, "BV_BirdDirt.png", at({162, 211}), scaleX, scaleY, 0);
 
   for (int i = 0; i < kFeathers; ++i) {
-    Sprite* f =
-        sprite(this, numberedPicture("Feather%d.png", i + 1), 11, at(kFeatherPlaces[i].onBird));
+    Sprite* f = screenkit::addSprite(this, numberedPicture("Feather%d.png", i + 1),
+                                     at(kFeatherPlaces[i].onBird), scaleX, scaleY, 11);
     f->setScale(1.1f * scaleX, 1.1f * scaleY);
     f->setRotation(kFeatherPlaces[i].rotation);
     feathers[static_cast<size_t>(i)] = f;
   }
 
-  frontTub = sprite(this, "BV_FrontTub.png", 0, at({530, 251}));
+  frontTub = screenkit::addSprite(this, "BV_FrontTub.png", at({530, 251}), scaleX, scaleY, 0);
 
   for (int j = 0; j < kDrops; ++j) {
     dropPositions[static_cast<size_t>(j)] = at(kDropPositions[j]);
-    Sprite* d = sprite(this, "EBView_Drops.png", 5, dropPositions[static_cast<size_t>(j)]);
+    Sprite* d = screenkit::addSprite(this, "EBView_Drops.png",
+                                     dropPositions[static_cast<size_t>(j)], scaleX, scaleY, 5);
     d->setVisible(false);
     birdDrops[static_cast<size_t>(j)] = d;
   }
 
   const Vec2 waterAt[3] = {{534, 373}, {531, 373}, {538, 393}};
   for (int k = 0; k < 3; ++k) {
-    tubWater[static_cast<size_t>(k)] =
-        sprite(this, numberedPicture("BV_Water%d.png", k + 1), 0, at(waterAt[k]));
+    tubWater[static_cast<size_t>(k)] = screenkit::addSprite(
+        this, numberedPicture("BV_Water%d.png", k + 1), at(waterAt[k]), scaleX, scaleY, 0);
   }
   // The second and third water pictures lie in front of the tub bird.
   tubWater[1]->setLocalZOrder(3);
   tubWater[2]->setLocalZOrder(3);
 
-  tubBird = sprite(this, "BV_Bird.png", 2, at(kTubBirdHome));
+  tubBird = screenkit::addSprite(this, "BV_Bird.png", at(kTubBirdHome), scaleX, scaleY, 2);
   tubBird->setVisible(false);
 
   for (int f = 0; f < kFoams; ++f) {
-    Sprite* patch = sprite(this, "BV_Foam.png", 2, at(kFoamPositions[f]));
+    Sprite* patch =
+        screenkit::addSprite(this, "BV_Foam.png", at(kFoamPositions[f]), scaleX, scaleY, 2);
     patch->setScale(0.5f * scaleX, 0.5f * scaleY);
     patch->setOpacity(0);
     foam[static_cast<size_t>(f)] = patch;
@@ -117,19 +110,22 @@ void BathView::buildContent() {
   // The tub bird's drops sit where the bird's own do, in its coordinates: the bird's content
   // starts at (590, 47) on the canvas.
   for (int j = 0; j < kDrops; ++j) {
-    Sprite* d = sprite(tubBird, "EBView_Drops.png", 5,
-                       dropPositions[static_cast<size_t>(j)] - Vec2(590, 47));
+    Sprite* d = screenkit::addSprite(tubBird, "EBView_Drops.png",
+                                     dropPositions[static_cast<size_t>(j)] - Vec2(590, 47), scaleX,
+                                     scaleY, 5);
     d->setVisible(false);
     tubBirdDrops[static_cast<size_t>(j)] = d;
   }
 
-  tubeFront = sprite(this, "BV_TubeFront.png", 3, at({517, 300}));
+  tubeFront = screenkit::addSprite(this, "BV_TubeFront.png", at({517, 300}), scaleX, scaleY, 3);
   const Vec2 outsideAt[4] = {{300, 313}, {715, 420}, {642, 310}, {425, 300}};
   for (int k = 0; k < 4; ++k) {
     outsideWater[static_cast<size_t>(k)] =
-        sprite(this, numberedPicture("BV_OutsideTubWater%d.png", k + 1), 3, at(outsideAt[k]));
+        screenkit::addSprite(this, numberedPicture("BV_OutsideTubWater%d.png", k + 1),
+                             at(outsideAt[k]), scaleX, scaleY, 3);
   }
-  soapCase = sprite(this, "BV_SoapCase.png", 0, at({965, 368}) + Vec2(0, 20));
+  soapCase = screenkit::addSprite(this, "BV_SoapCase.png", at({965, 368}) + Vec2(0, 20), scaleX,
+                                  scaleY, 0);
 
   toolHome[0] = at({965, 392}) + Vec2(0, 20);
   toolHome[1] = at({968, 461}) + Vec2(0, 40);
@@ -137,7 +133,8 @@ void BathView::buildContent() {
   toolHome[3] = at({75, 470}) - Vec2(0, 17);
   for (int t = 0; t < kTools; ++t) {
     tools[static_cast<size_t>(t)] =
-        sprite(this, numberedPicture("BV_Tool%d.png", t + 1), 0, toolHome[static_cast<size_t>(t)]);
+        screenkit::addSprite(this, numberedPicture("BV_Tool%d.png", t + 1),
+                             toolHome[static_cast<size_t>(t)], scaleX, scaleY, 0);
   }
 
   const auto effect = [this](const char* file, int z) {
@@ -152,10 +149,11 @@ void BathView::buildContent() {
   soapScrub = effect("soapScrubParticles.plist", 15);
   showerSpray = effect("showerParticles.plist", 16);
 
-  tray = sprite(this, "EBView_Tray.png", 10, Vec2(-217 * scaleX, 121 * scaleY + 70));
+  tray = screenkit::addSprite(this, "EBView_Tray.png", Vec2(-217 * scaleX, 121 * scaleY + 70),
+                              scaleX, scaleY, 10);
   for (int i = 0; i < kFeathers; ++i) {
-    Sprite* f =
-        sprite(tray, numberedPicture("Feather%d.png", i + 1), 5, at(kFeatherPlaces[i].onTray));
+    Sprite* f = screenkit::addSprite(tray, numberedPicture("Feather%d.png", i + 1),
+                                     at(kFeatherPlaces[i].onTray), scaleX, scaleY, 5);
     f->setRotation(kFeatherPlaces[i].rotation);
     f->setVisible(false);
     trayFeathers[static_cast<size_t>(i)] = f;

@@ -25,12 +25,13 @@ class ParticleSystem;
 
 class BathView : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "BathView";
   static constexpr int kFeathers = 8;
   static constexpr int kFoams = 21;
   static constexpr int kDrops = 17;
   static constexpr int kTools = 4;
-  // Where the tool effects wait while no tool is in use (screen units, far off-screen).
-  static constexpr float kParked = 12345678848.0f;
+  // Where the tool effects wait while no tool is in use.
+  static constexpr float kParked = screenkit::kParked;
 
   // The steps of the bath, in the order they are played (the bird leaves the tub before the
   // towel is used).

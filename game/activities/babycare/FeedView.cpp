@@ -4,7 +4,6 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 
@@ -29,7 +28,7 @@ const Vec2 kHintOffset{40, -50};
 
 }  // namespace
 
-FrameParams FeedView::sceneParams() { return frameRow("FeedView"); }
+FrameParams FeedView::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* FeedView::createScene() { return screenkit::sceneWith<FeedView>(); }
 

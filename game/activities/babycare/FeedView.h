@@ -24,6 +24,7 @@ class Sprite;
 
 class FeedView : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "FeedView";
   static constexpr int kSolidFoods = 6;
   static constexpr int kIcons = 8;
   static constexpr int kJuice = 7;

@@ -6,7 +6,7 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/Particle.h"
 
 using namespace engine;
@@ -36,27 +36,24 @@ bool LevelScreen_BabyCare::init() {
   particleLayer = Particle::create();
   addChild(particleLayer, 100);
 
-  auto sprite = [this](const std::string& picture, int z, float x, float y) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x, y);
-    s->setScale(scaleX, scaleY);
-    addChild(s, z);
-    return s;
-  };
-  menuBackground = sprite("LevelScreen_BabyCare_Bg.png", 0, 512 * scaleX, 384 * scaleY);
-  menuBird = sprite("BV_Bird.png", 5, 521 * scaleX, 396 * scaleY);
+  menuBackground = screenkit::addSprite(this, "LevelScreen_BabyCare_Bg.png",
+                                        {512 * scaleX, 384 * scaleY}, scaleX, scaleY, 0);
+  menuBird =
+      screenkit::addSprite(this, "BV_Bird.png", {521 * scaleX, 396 * scaleY}, scaleX, scaleY, 5);
   whichLevel = 7;
 
   const Vec2 at[4] = {{170, 496}, {238, 215}, {870, 519}, {865, 224}};
   for (int i = 0; i < 4; ++i) {
     activityButtons[static_cast<size_t>(i)] =
-        sprite(numberedPicture("LevelScreen_BabyCareLvl%d.png", i + 1), 0, at[i].x * scaleX,
-               at[i].y * scaleY - 15);
+        screenkit::addSprite(this, numberedPicture("LevelScreen_BabyCareLvl%d.png", i + 1),
+                             {at[i].x * scaleX, at[i].y * scaleY - 15}, scaleX, scaleY, 0);
   }
-  moreAppsButton = sprite("Setting_4.png", 1, 974 * scaleX, 600 * scaleY);
+  moreAppsButton =
+      screenkit::addSprite(this, "Setting_4.png", {974 * scaleX, 600 * scaleY}, scaleX, scaleY, 1);
   moreAppsButton->runAction(RepeatForever::create(
       Sequence::create(ScaleTo::create(0.5f, 1.1f * scaleAvg), ScaleTo::create(0.5f, scaleAvg))));
-  levelMapButton = sprite("Setting_3.png", 1, 46 * scaleX, 600 * scaleY);
+  levelMapButton =
+      screenkit::addSprite(this, "Setting_3.png", {46 * scaleX, 600 * scaleY}, scaleX, scaleY, 1);
 
   setPositionY(getPositionY() + 70 * scaleY);
   menuBackground->setPositionY(menuBackground->getPositionY() - 70);
@@ -79,7 +76,7 @@ void LevelScreen_BabyCare::onTouchesBegan(const std::vector<Touch*>& touches, Ev
   if (levelMapButton->getBoundingBox().containsPoint(p)) {
     audio().playEffect("btnClick.mp3", false, 1.0f, 0.0f, 1.0f);
     levelMapButton->runAction(pressPulse());
-    director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+    director().replaceSceneWithFade(screens::levelMap(), 0.5f);
     return;
   }
   for (int i = 0; i < 4; ++i) {
@@ -103,7 +100,7 @@ void LevelScreen_BabyCare::onTouchesEnded(const std::vector<Touch*>& touches, Ev
 }
 
 void LevelScreen_BabyCare::redirToLvl() {
-  if (Scene* next = SceneRoutes::babyCareScene(selectedActivity)) {
+  if (Scene* next = screens::babyCareScene(selectedActivity)) {
     director().replaceSceneWithFade(next, 0.5f);
   }
 }
@@ -115,7 +112,7 @@ void LevelScreen_BabyCare::onKeyReleased(int keyCode, Event*) {
   audio().stopAllEffects();
   unscheduleUpdate();
   unscheduleAllCallbacks();
-  director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+  director().replaceSceneWithFade(screens::levelMap(), 0.5f);
 }
 
 void LevelScreen_BabyCare::update(float) {}

@@ -17,6 +17,7 @@ class Particle;
 
 class LevelScreen_BabyCare : public engine::Layer {
  public:
+  static constexpr const char* kScreenName = "LevelScreen_BabyCare";
   static engine::Scene* createScene();
   static LevelScreen_BabyCare* create();
   bool init() override;

@@ -6,9 +6,8 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
+#include "game/overlay/MiniGamePopup.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
@@ -44,7 +43,7 @@ const Color4B kScoreColour{255, 242, 180, 255};
 
 }  // namespace
 
-FrameParams MinigameView::sceneParams() { return frameRow("MinigameView"); }
+FrameParams MinigameView::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* MinigameView::createScene() { return screenkit::sceneWith<MinigameView>(); }
 

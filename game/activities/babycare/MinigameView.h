@@ -25,6 +25,7 @@ class MiniGamePopup;
 
 class MinigameView : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "MinigameView";
   static constexpr int kStages = 4;
   static constexpr int kMaxPosts = 4;
   static constexpr float kLaneStep = 100;

@@ -5,7 +5,6 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -25,7 +24,7 @@ void playOnce(const std::string& file) { audio().playEffect(file, false, 1.0f, 0
 
 }  // namespace
 
-FrameParams SleepView::sceneParams() { return frameRow("SleepView"); }
+FrameParams SleepView::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* SleepView::createScene() { return screenkit::sceneWith<SleepView>(); }
 

@@ -25,6 +25,7 @@ class ParticleSystem;
 
 class SleepView : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "SleepView";
   // Stroking counts only move events in this band of the layer's height (screen units).
   static constexpr float kStrokeBandLow = 535;
   static constexpr float kStrokeBandHigh = 589;

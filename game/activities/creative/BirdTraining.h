@@ -23,6 +23,7 @@ class MiniGamePopup;
 
 class BirdTraining : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "BirdTraining";
   // Beyond these heights of the sky (screen units) the climb and the return end.
   static constexpr float kClimbEndY = -650;
   static constexpr float kReturnEndY = -10;

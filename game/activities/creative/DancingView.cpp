@@ -6,12 +6,11 @@
 #include "engine/effects/SkeletonNode.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams DancingView::sceneParams() { return frameRow("DancingView"); }
+FrameParams DancingView::sceneParams() { return screens::frameRow(kScreenName); }
 
 ItemPanelTable DancingView::panelTable() {
   ItemPanelTable t;
@@ -66,17 +65,14 @@ void DancingView::buildContent() {
   panel.setUp(this, panelTable(), scaleX, scaleY, scaleAvg,
               [this](int n, int k) { applyItem(n, k); });
 
-  auto scenery = [this](const char* picture, float x, float y, int z) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x * scaleX, y * scaleY);
-    s->setScale(scaleX, scaleY);
-    addChild(s, z);
-    return s;
-  };
-  danceBackground = scenery("Dancing_Bg.png", 512, 384, 0);
-  balloonTree = scenery("DV_Ballon_Tree.png", 512, 340, 0);
-  danceTree = scenery("DV_Tree.png", 512, 384, 0);
-  decorationPanel = scenery("Decoration_panel.png", 508, 656, 10);
+  danceBackground =
+      screenkit::addSprite(this, "Dancing_Bg.png", {512 * scaleX, 384 * scaleY}, scaleX, scaleY, 0);
+  balloonTree = screenkit::addSprite(this, "DV_Ballon_Tree.png", {512 * scaleX, 340 * scaleY},
+                                     scaleX, scaleY, 0);
+  danceTree =
+      screenkit::addSprite(this, "DV_Tree.png", {512 * scaleX, 384 * scaleY}, scaleX, scaleY, 0);
+  decorationPanel = screenkit::addSprite(this, "Decoration_panel.png", {508 * scaleX, 656 * scaleY},
+                                         scaleX, scaleY, 10);
   panel.buildIcon();
   panel.buildClose();
   panel.buildArrows();

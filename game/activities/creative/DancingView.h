@@ -8,8 +8,8 @@
 #include <array>
 #include <vector>
 
-#include "game/activities/creative/ItemPanel.h"
 #include "game/frame/ActivityScene.h"
+#include "game/overlay/ItemPanel.h"
 
 namespace engine {
 class Sprite;
@@ -18,6 +18,7 @@ class SkeletonNode;
 
 class DancingView : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "DancingView";
   static constexpr int kCategories = 5;
   static constexpr int kItems = 5;
   static constexpr int kDancers = 4;

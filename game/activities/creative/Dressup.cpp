@@ -7,13 +7,13 @@
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/activities/creative/TreeHouseRoom.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams Dressup::sceneParams() { return frameRow("Dressup"); }
+FrameParams Dressup::sceneParams() { return screens::frameRow(kScreenName); }
 
 ItemPanelTable Dressup::panelTable(float scaleAvg) {
   ItemPanelTable t;
@@ -67,16 +67,11 @@ void Dressup::buildContent() {
   panel.setUp(this, panelTable(scaleAvg), scaleX, scaleY, scaleAvg,
               [this](int n, int k) { dress(n, k); });
 
-  auto scenery = [this](const std::string& picture, float x, float y, float sx, float sy, int z) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x, y);
-    s->setScale(sx, sy);
-    addChild(s, z);
-    return s;
-  };
-  roomBackground = scenery("RD_UseImg_3_1.png", 512 * scaleX, 384 * scaleY, scaleX, scaleY, 0);
-  bed = scenery("RD_Bed.png", 494 * scaleX, 331 * scaleY, scaleX, scaleY, 0);
-  decorationPanel = scenery("Decoration_panel.png", 492 * scaleX, 107 * scaleY, scaleX, scaleY, 10);
+  roomBackground = screenkit::addSprite(this, "RD_UseImg_3_1.png", {512 * scaleX, 384 * scaleY},
+                                        scaleX, scaleY, 0);
+  bed = screenkit::addSprite(this, "RD_Bed.png", {494 * scaleX, 331 * scaleY}, scaleX, scaleY, 0);
+  decorationPanel = screenkit::addSprite(this, "Decoration_panel.png", {492 * scaleX, 107 * scaleY},
+                                         scaleX, scaleY, 10);
   panel.buildClose();
   selectLabel = Label::createWithTTF("SELECT \n   ONE", "CARTOONIST_KOOKY.TTF", 20);
   selectLabel->setPosition(193 * scaleX, 103 * scaleY);
@@ -86,53 +81,33 @@ void Dressup::buildContent() {
   panel.buildArrows();
   panel.buildItems();
 
-  manBird = scenery("Dressup_ManBird.png", 372 * scaleX, 377 * scaleY, scaleAvg, scaleAvg, 5);
-  womanBird = scenery("Dressup_WomanBird.png", 625 * scaleX, 358 * scaleY, scaleAvg, scaleAvg, 5);
+  manBird = screenkit::addSprite(this, "Dressup_ManBird.png", {372 * scaleX, 377 * scaleY},
+                                 scaleAvg, scaleAvg, 5);
+  womanBird = screenkit::addSprite(this, "Dressup_WomanBird.png", {625 * scaleX, 358 * scaleY},
+                                   scaleAvg, scaleAvg, 5);
   for (int i = 1; i <= kItems; ++i) {
-    Sprite* w = scenery(numberedPicture("D_Woman_item%d.png", i), 626 * scaleX, 363 * scaleY,
-                        scaleAvg, scaleAvg, 5);
+    Sprite* w = screenkit::addSprite(this, numberedPicture("D_Woman_item%d.png", i),
+                                     {626 * scaleX, 363 * scaleY}, scaleAvg, scaleAvg, 5);
     w->setVisible(false);
     womanItems[static_cast<size_t>(i)] = w;
-    Sprite* m = scenery(numberedPicture("D_Man_item%d.png", i), 373 * scaleX, 382 * scaleY,
-                        scaleAvg, scaleAvg, 5);
+    Sprite* m = screenkit::addSprite(this, numberedPicture("D_Man_item%d.png", i),
+                                     {373 * scaleX, 382 * scaleY}, scaleAvg, scaleAvg, 5);
     m->setVisible(false);
     manItems[static_cast<size_t>(i)] = m;
   }
 
   // The tree-house room as it first looks, as fixed scenery.
-  struct Applied {
-    Vec2 pos;
-    int z;
-  };
-  const Applied applied[8] = {
-      {{887 * scaleX, 301 * scaleY}, 3},          {{506 * scaleX, 565 * scaleY + 20}, 4},
-      {{512 * scaleX, 384 * scaleY - kRaise}, 2}, {{160 * scaleX, 503 * scaleY}, 4},
-      {{579 * scaleX, 559 * scaleY}, 4},          {{511 * scaleX, 164 * scaleY}, 4},
-      {{964 * scaleX, 171 * scaleY}, 4},          {{128 * scaleX, 261 * scaleY}, 4},
-  };
-  for (int n = 1; n <= 8; ++n) {
-    Sprite* s = scenery(numberedPicture("RD_UseImg_%d_1.png", n), applied[n - 1].pos.x,
-                        applied[n - 1].pos.y, scaleAvg, scaleAvg, 0);
-    s->setLocalZOrder(applied[n - 1].z);
-    appliedPictures[static_cast<size_t>(n)] = s;
-  }
-  woodPicture = scenery("WOOD.png", 512 * scaleX, 304 * scaleY, scaleX, scaleY, 3);
+  treehouse::addDecorations(this, scaleX, scaleY, scaleAvg, appliedPictures);
+  woodPicture =
+      screenkit::addSprite(this, "WOOD.png", {512 * scaleX, 304 * scaleY}, scaleX, scaleY, 3);
 
   // As in the decorated room: everything shows 80 higher but the overlay and the background.
-  setPositionY(getPositionY() + kRaise * scaleY);
-  overlay->setPositionY(overlay->getPositionY() - kRaise);
-  roomBackground->setPositionY(roomBackground->getPositionY() - kRaise);
+  treehouse::raiseRoom(this, overlay, roomBackground, scaleY);
 }
 
 void Dressup::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
-  if (touches.empty() || isExitShow || isStartpop) return;
-  // The tap on the intro's play button is the popup's alone.
-  if (overlay->introPopup->getScale() == 1.0f) return;
-  const Vec2 p = touchInLayer(touches);
-  panel.tapMainButtons(p);
-  panel.tapArrows(p);
-  panel.tapClose(p);
-  panel.tapItems(p);
+  if (touches.empty()) return;
+  treehouse::touchPanel(*overlay, panel, touchInLayer(touches));
 }
 
 void Dressup::dress(int bird, int k) {

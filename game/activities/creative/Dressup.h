@@ -8,8 +8,9 @@
 #include <array>
 #include <vector>
 
-#include "game/activities/creative/ItemPanel.h"
+#include "game/activities/creative/TreeHouseRoom.h"
 #include "game/frame/ActivityScene.h"
+#include "game/overlay/ItemPanel.h"
 
 namespace engine {
 class Sprite;
@@ -18,9 +19,10 @@ class Label;
 
 class Dressup : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "Dressup";
   static constexpr int kBirds = 2;  // 1: the male bird, 2: the female bird
   static constexpr int kItems = 8;
-  static constexpr float kRaise = 80;
+  static constexpr float kRaise = treehouse::kRaise;
 
   static FrameParams sceneParams();
   static ItemPanelTable panelTable(float scaleAvg);

@@ -3,15 +3,14 @@
 #include "engine/actions/Action.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
-#include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
+#include "game/overlay/MiniGamePopup.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams FindTheBird::sceneParams() { return frameRow("FindTheBird"); }
+FrameParams FindTheBird::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* FindTheBird::createScene() { return screenkit::sceneWith<FindTheBird>(); }
 

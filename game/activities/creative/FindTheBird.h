@@ -21,6 +21,7 @@ class MiniGamePopup;
 
 class FindTheBird : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "FindTheBird";
   // The landscape's x beyond which an accepted tap lands the owl (screen units).
   static constexpr float kLandingX = 6300;
   static constexpr float kScrollStep = 100;

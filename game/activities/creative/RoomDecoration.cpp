@@ -4,13 +4,13 @@
 #include "engine/base/Runtime.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "game/activities/creative/TreeHouseRoom.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
 
-FrameParams RoomDecoration::sceneParams() { return frameRow("RoomDecoration"); }
+FrameParams RoomDecoration::sceneParams() { return screens::frameRow(kScreenName); }
 
 ItemPanelTable RoomDecoration::panelTable(float scaleAvg) {
   ItemPanelTable t;
@@ -63,25 +63,15 @@ Scene* RoomDecoration::createScene() { return screenkit::sceneWith<RoomDecoratio
 
 RoomDecoration* RoomDecoration::create() { return createAndInit<RoomDecoration>(); }
 
-namespace {
-Sprite* scenery(Node* layer, const char* picture, float x, float y, float sx, float sy, int z) {
-  Sprite* s = Sprite::create(picture);
-  s->setPosition(x, y);
-  s->setScale(sx, sy);
-  layer->addChild(s, z);
-  return s;
-}
-}  // namespace
-
 void RoomDecoration::buildContent() {
   panel.setUp(this, panelTable(scaleAvg), scaleX, scaleY, scaleAvg,
               [this](int n, int k) { applyItem(n, k); });
 
-  roomBackground =
-      scenery(this, "RD_UseImg_3_1.png", 512 * scaleX, 384 * scaleY, scaleX, scaleY, 0);
-  bed = scenery(this, "RD_Bed.png", 494 * scaleX, 331 * scaleY, scaleX, scaleY, 0);
-  decorationPanel =
-      scenery(this, "Decoration_panel.png", 492 * scaleX, 107 * scaleY, scaleX, scaleY, 5);
+  roomBackground = screenkit::addSprite(this, "RD_UseImg_3_1.png", {512 * scaleX, 384 * scaleY},
+                                        scaleX, scaleY, 0);
+  bed = screenkit::addSprite(this, "RD_Bed.png", {494 * scaleX, 331 * scaleY}, scaleX, scaleY, 0);
+  decorationPanel = screenkit::addSprite(this, "Decoration_panel.png", {492 * scaleX, 107 * scaleY},
+                                         scaleX, scaleY, 5);
   panel.buildIcon();
   panel.buildMainButtons();
   panel.buildArrows();
@@ -89,41 +79,17 @@ void RoomDecoration::buildContent() {
   panel.buildItems();
 
   // Each category's decoration in the room starts as its first item.
-  struct Applied {
-    Vec2 pos;
-    int z;
-  };
-  const Applied applied[kCategories] = {
-      {{887 * scaleX, 301 * scaleY}, 3},          {{506 * scaleX, 565 * scaleY + 20}, 4},
-      {{512 * scaleX, 384 * scaleY - kRaise}, 2}, {{160 * scaleX, 503 * scaleY}, 4},
-      {{579 * scaleX, 559 * scaleY}, 4},          {{511 * scaleX, 164 * scaleY}, 4},
-      {{964 * scaleX, 171 * scaleY}, 4},          {{128 * scaleX, 261 * scaleY}, 4},
-  };
-  for (int n = 1; n <= kCategories; ++n) {
-    Sprite* s = Sprite::create(numberedPicture("RD_UseImg_%d_1.png", n));
-    s->setPosition(applied[n - 1].pos);
-    s->setScale(scaleAvg);
-    addChild(s, 0);
-    s->setLocalZOrder(applied[n - 1].z);
-    appliedPictures[static_cast<size_t>(n)] = s;
-  }
-  woodPicture = scenery(this, "WOOD.png", 512 * scaleX, 304 * scaleY, scaleX, scaleY, 3);
+  treehouse::addDecorations(this, scaleX, scaleY, scaleAvg, appliedPictures);
+  woodPicture =
+      screenkit::addSprite(this, "WOOD.png", {512 * scaleX, 304 * scaleY}, scaleX, scaleY, 3);
 
   // The room shows higher than designed; the overlay and the background stay where they are.
-  setPositionY(getPositionY() + kRaise * scaleY);
-  overlay->setPositionY(overlay->getPositionY() - kRaise);
-  roomBackground->setPositionY(roomBackground->getPositionY() - kRaise);
+  treehouse::raiseRoom(this, overlay, roomBackground, scaleY);
 }
 
 void RoomDecoration::onTouchesBegan(const std::vector<Touch*>& touches, Event*) {
-  if (touches.empty() || isExitShow || isStartpop) return;
-  // The tap on the intro's play button is the popup's, not the panel's beneath it.
-  if (overlay->introPopup->getScale() == 1.0f) return;
-  const Vec2 p = touchInLayer(touches);
-  panel.tapMainButtons(p);
-  panel.tapArrows(p);
-  panel.tapClose(p);
-  panel.tapItems(p);
+  if (touches.empty()) return;
+  treehouse::touchPanel(*overlay, panel, touchInLayer(touches));
 }
 
 void RoomDecoration::applyItem(int n, int k) {

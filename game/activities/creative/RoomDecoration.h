@@ -7,8 +7,9 @@
 #include <array>
 #include <vector>
 
-#include "game/activities/creative/ItemPanel.h"
+#include "game/activities/creative/TreeHouseRoom.h"
 #include "game/frame/ActivityScene.h"
+#include "game/overlay/ItemPanel.h"
 
 namespace engine {
 class Sprite;
@@ -16,10 +17,11 @@ class Sprite;
 
 class RoomDecoration : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "RoomDecoration";
   static constexpr int kCategories = 8;
   static constexpr int kItems = 5;
   // The whole room sits this much higher than designed, the panel included.
-  static constexpr float kRaise = 80;
+  static constexpr float kRaise = treehouse::kRaise;
 
   static FrameParams sceneParams();
   static ItemPanelTable panelTable(float scaleAvg);

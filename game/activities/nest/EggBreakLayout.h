@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/base/Geometry.h"
+#include "game/app/ScreenKit.h"
 
 namespace eggbreak {
 
@@ -27,7 +28,7 @@ struct Numbered {
 };
 
 // Far outside the canvas: where spent hit boxes are parked.
-inline constexpr float kParked = 12345678848.0f;
+using screenkit::kParked;
 
 // The scene layer sits this much higher than the canvas (screen units); the background, the
 // overlay and the tool docks of the lower row make up for it.

@@ -4,7 +4,6 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -29,7 +28,7 @@ Action* forever(std::vector<Action*> steps) {
 
 }  // namespace
 
-FrameParams EggBreakView::sceneParams() { return frameRow("EggBreakView"); }
+FrameParams EggBreakView::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* EggBreakView::createScene() { return screenkit::sceneWith<EggBreakView>(); }
 

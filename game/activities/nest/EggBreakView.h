@@ -25,6 +25,7 @@ class Sprite;
 
 class EggBreakView : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "EggBreakView";
   template <int N>
   using Sprites = eggbreak::Numbered<engine::Sprite*, N>;
   template <int N>

@@ -7,7 +7,6 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/nest/FindBird_View2.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 
@@ -19,7 +18,7 @@ namespace {
 constexpr float kRaise = 70;
 }  // namespace
 
-FrameParams FindBird_View1::sceneParams() { return frameRow("FindBird_View1"); }
+FrameParams FindBird_View1::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* FindBird_View1::createScene() { return screenkit::sceneWith<FindBird_View1>(); }
 
@@ -27,31 +26,27 @@ FindBird_View1* FindBird_View1::create() { return createAndInit<FindBird_View1>(
 
 void FindBird_View1::buildContent() {
   posLogIndex = 1;
-  auto place = [this](const char* picture, float x, float y, int z, float sx, float sy) {
-    Sprite* s = Sprite::create(picture);
-    s->setPosition(x, y);
-    s->setScale(sx, sy);
-    addChild(s, z);
-    return s;
-  };
-  background = place("FindBird_View1_Bg.png", 512 * scaleX, 384 * scaleY, 0, scaleX, scaleY);
-  tree = place("FindBird_View1Tree2.png", 513 * scaleX, 639 * scaleY, 2, scaleX, scaleY);
-  border =
-      place("FindBird_View1_Border.png", 528 * scaleX, 289 * scaleY - kRaise, 1, scaleX, scaleY);
-  sleepingBird =
-      place("BV_Bird.png", 534 * scaleX, 347 * scaleY - kRaise, 0, 0.55f * scaleX, 0.55f * scaleY);
+  background = screenkit::addSprite(this, "FindBird_View1_Bg.png", {512 * scaleX, 384 * scaleY},
+                                    scaleX, scaleY, 0);
+  tree = screenkit::addSprite(this, "FindBird_View1Tree2.png", {513 * scaleX, 639 * scaleY}, scaleX,
+                              scaleY, 2);
+  border = screenkit::addSprite(this, "FindBird_View1_Border.png",
+                                {528 * scaleX, 289 * scaleY - kRaise}, scaleX, scaleY, 1);
+  sleepingBird = screenkit::addSprite(this, "BV_Bird.png", {534 * scaleX, 347 * scaleY - kRaise},
+                                      0.55f * scaleX, 0.55f * scaleY, 0);
   birdEyes = Sprite::create("SV_EyeClose.png");
   birdEyes->setPosition(177, 266);
   birdEyes->setScale(0.85f);
   sleepingBird->addChild(birdEyes);
-  bedsheet =
-      place("FindBird_View1_Bedsheet.png", 523 * scaleX, 243 * scaleY - kRaise, 0, scaleX, scaleY);
+  bedsheet = screenkit::addSprite(this, "FindBird_View1_Bedsheet.png",
+                                  {523 * scaleX, 243 * scaleY - kRaise}, scaleX, scaleY, 0);
   bedsheet->setOpacity(250);
-  bedFront =
-      place("FindBird_View1_BedFront.png", 526 * scaleX, 190 * scaleY - kRaise, 0, scaleX, scaleY);
-  darkness =
-      place("FindBird_View1_Dark.png", 521 * scaleX, 329 * scaleY - kRaise, 0, scaleX, scaleY);
-  firefly = place("FindBird_View1_Jugnoo.png", 531 * scaleX, 360 * scaleY, 3, scaleX, scaleY);
+  bedFront = screenkit::addSprite(this, "FindBird_View1_BedFront.png",
+                                  {526 * scaleX, 190 * scaleY - kRaise}, scaleX, scaleY, 0);
+  darkness = screenkit::addSprite(this, "FindBird_View1_Dark.png",
+                                  {521 * scaleX, 329 * scaleY - kRaise}, scaleX, scaleY, 0);
+  firefly = screenkit::addSprite(this, "FindBird_View1_Jugnoo.png", {531 * scaleX, 360 * scaleY},
+                                 scaleX, scaleY, 3);
 
   flyingBird = SkeletonNode::createWithJsonFile("top viwe bird flaying.json",
                                                 "top viwe bird flaying.atlas", 1.0f);

@@ -18,6 +18,7 @@ class SkeletonNode;
 
 class FindBird_View1 : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "FindBird_View1";
   static FrameParams sceneParams();
   static engine::Scene* createScene();
   static FindBird_View1* create();

@@ -7,7 +7,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "game/activities/nest/FindBird_View3.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/setting_penal.h"
 
 using namespace engine;
@@ -16,7 +15,7 @@ namespace {
 constexpr float kRaise = 70;
 }  // namespace
 
-FrameParams FindBird_View2::sceneParams() { return frameRow("FindBird_View2"); }
+FrameParams FindBird_View2::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* FindBird_View2::createScene() { return screenkit::sceneWith<FindBird_View2>(); }
 

@@ -17,6 +17,7 @@ class ParticleSystem;
 
 class FindBird_View2 : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "FindBird_View2";
   static FrameParams sceneParams();
   static engine::Scene* createScene();
   static FindBird_View2* create();

@@ -8,7 +8,6 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
@@ -42,7 +41,7 @@ Action* flutter(int bird) {
 }
 }  // namespace
 
-FrameParams FindBird_View3::sceneParams() { return frameRow("FindBird_View3"); }
+FrameParams FindBird_View3::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* FindBird_View3::createScene() { return screenkit::sceneWith<FindBird_View3>(); }
 

@@ -17,6 +17,7 @@ class Sprite;
 
 class FindBird_View3 : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "FindBird_View3";
   static constexpr int kBirds = 6;
   static constexpr int kBaby = 5;
   // A touch that travels this far (screen units) is a drag, never a tap on a plant.

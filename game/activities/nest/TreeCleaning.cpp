@@ -4,7 +4,6 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameState.h"
-#include "game/frame/FrameTable.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
 
@@ -28,7 +27,7 @@ bool isRubbingTool(int tool) { return tool >= 2 && tool <= 4; }
 
 }  // namespace
 
-FrameParams TreeCleaning::sceneParams() { return frameRow("TreeCleaning"); }
+FrameParams TreeCleaning::sceneParams() { return screens::frameRow(kScreenName); }
 
 Scene* TreeCleaning::createScene() { return screenkit::sceneWith<TreeCleaning>(); }
 
@@ -82,18 +81,14 @@ void TreeCleaning::buildContent() {
   toolProbe->setColor({0, 0, 0});
   addChild(toolProbe, 100);
 
-  auto target = [this](const std::string& picture, Vec2 p) {
-    Sprite* t = Sprite::create(picture);
-    t->setPosition(p);
-    t->setScale(scaleAvg);
-    addChild(t, 0);
-    return t;
-  };
   for (size_t i = 1; i <= 3; ++i) {
     const int n = static_cast<int>(i);
-    webSprites[i] = target(numberedPicture("TC_Web_%d.png", n), webPos[i]);
-    dustSprites[i] = target(numberedPicture("TC_Dust_%d.png", n), dustPos[i]);
-    stainSprites[i] = target(numberedPicture("TC_Liquid_Dust_%d.png", n), stainPos[i]);
+    webSprites[i] = screenkit::addSprite(this, numberedPicture("TC_Web_%d.png", n), webPos[i],
+                                         scaleAvg, scaleAvg);
+    dustSprites[i] = screenkit::addSprite(this, numberedPicture("TC_Dust_%d.png", n), dustPos[i],
+                                          scaleAvg, scaleAvg);
+    stainSprites[i] = screenkit::addSprite(this, numberedPicture("TC_Liquid_Dust_%d.png", n),
+                                           stainPos[i], scaleAvg, scaleAvg);
   }
 
   // The mouth of the bin, where a piece of rubbish falls in.

@@ -24,6 +24,7 @@ class Sprite;
 
 class TreeCleaning : public ActivityScene {
  public:
+  static constexpr const char* kScreenName = "TreeCleaning";
   static constexpr int kFirstTool = 2;
   static constexpr int kBin = 5;
   static constexpr int kRubbishCount = 13;

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "platform/common/CaptionBoard.h"
 #include "platform/common/PictureQuad.h"
+#include "platform/common/SkeletonStandIns.h"
 
 namespace desktop {
 
@@ -448,6 +449,11 @@ void Gles2Renderer::fillTriangles(const std::vector<Vec2>& points, engine::Color
   }
   use(white_, false);
   for (const Vec2& p : pixels) batch_.push_back({p.x, p.y, 0.5f, 0.5f, c.r, c.g, c.b, c.a});
+}
+
+void Gles2Renderer::drawSkeletonStandIn(const engine::SkeletonStandIn& part,
+                                        const engine::DrawState& state) {
+  desktop::drawSkeletonStandIn(*this, part, state);
 }
 
 void Gles2Renderer::fillCanvas(engine::Color4B color) {

@@ -9,6 +9,7 @@
 
 #include "platform/common/PictureSize.h"
 #include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderLayout.h"
 
 namespace desktop {
 

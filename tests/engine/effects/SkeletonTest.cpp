@@ -95,12 +95,16 @@ class RecordingRenderer : public Renderer {
     regions.push_back(r);
     return filesDraw;
   }
-  void fillTriangles(const std::vector<Vec2>& points, Color4B, const DrawState&) override {
-    triangles += points.size() / 3;
+  struct StandIn {
+    std::string region, skeleton;
+    Rect box;
+  };
+  void drawSkeletonStandIn(const SkeletonStandIn& part, const DrawState&) override {
+    standIns.push_back({std::string(part.region), std::string(part.skeleton), part.box});
   }
   bool filesDraw = true;
   std::vector<Region> regions;
-  std::size_t triangles = 0;
+  std::vector<StandIn> standIns;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -559,7 +563,7 @@ TEST(SkeletonBrokenFileTest, EachGivesOneLineAndAnEmptyNode) {
     RecordingRenderer r;
     renderNode(*node, r, DrawState{});
     EXPECT_TRUE(r.regions.empty());
-    EXPECT_EQ(r.triangles, 0u);
+    EXPECT_TRUE(r.standIns.empty());
     node->removeFromParent();
     EXPECT_EQ(fx.rt().log().lines().size(), before + 1);
   }
@@ -661,15 +665,21 @@ TEST_F(SkeletonNodeTest, IsPlacedLikeAnyNodeByItsOrigin) {
   EXPECT_NEAR(box.minX(), 200, 1e-3f);
   EXPECT_NEAR(box.minY(), 150, 1e-3f);
   EXPECT_NEAR(box.size.height, 110, 1e-3f);
-  // Drawn where it stands: the body's stand-in is round the position.
+  // Without its page picture each part asks the renderer for a stand-in, named by its region and
+  // its skeleton, in its picture's own box.
   RecordingRenderer r;
   r.filesDraw = false;
   renderNode(*node, r, DrawState{});
-  EXPECT_GT(r.triangles, 0u);
+  ASSERT_EQ(r.standIns.size(), 2u);
+  EXPECT_EQ(r.standIns[0].region, "body");
+  EXPECT_EQ(r.standIns[1].region, "wing");
+  for (const auto& part : r.standIns) EXPECT_EQ(part.skeleton, "bird");
+  EXPECT_EQ(r.standIns[0].box, Rect(-50, -25, 100, 50));
+  EXPECT_EQ(r.standIns[1].box, Rect(-30, -10, 60, 20));
   node->setVisible(false);
   RecordingRenderer hidden;
   renderNode(*node, hidden, DrawState{});
-  EXPECT_EQ(hidden.triangles, 0u);
+  EXPECT_TRUE(hidden.standIns.empty());
 }
 
 TEST_F(SkeletonNodeTest, RegionsComeFromTheirPagePictureTurnedAsPacked) {
@@ -694,7 +704,7 @@ TEST_F(SkeletonNodeTest, RegionsComeFromTheirPagePictureTurnedAsPacked) {
   RecordingRenderer r;
   renderNode(*node, r, DrawState{});
   ASSERT_EQ(r.regions.size(), 2u);
-  EXPECT_EQ(r.triangles, 0u);
+  EXPECT_TRUE(r.standIns.empty());
   EXPECT_EQ(r.regions[0].path, dir_.file("page.png").string());
   // The pixels cover x -40..40, y -20..20 of the 100 x 60 picture (scaled by 2).
   EXPECT_EQ(r.regions[0].source, Rect(0, 0, 40, 20));
@@ -713,7 +723,8 @@ TEST_F(SkeletonNodeTest, RegionsComeFromTheirPagePictureTurnedAsPacked) {
   RecordingRenderer none;
   none.filesDraw = false;
   renderNode(*node, none, DrawState{});
-  EXPECT_GT(none.triangles, 0u);
+  ASSERT_EQ(none.standIns.size(), 2u);
+  EXPECT_EQ(none.standIns[1].region, "turned");
 }
 
 const std::string kFixtureDir = FK_SOURCE_DIR "/tests/engine/effects/skeletons";
@@ -754,18 +765,6 @@ TEST_F(SkeletonNodeTest, ASequenceShowsItsSetupFrameAndItsTimelineIsSkippedWithO
     EXPECT_EQ(r.regions[0].source, Rect(0, 0, 100, 50));
     EXPECT_EQ(r.regions[1].source, Rect(140, 0, 40, 24));
   }
-}
-
-TEST(SkeletonPartTest, RegionNamesSayWhatPartTheyAre) {
-  const std::vector<std::pair<std::string, SkeletonPartKind>> cases = {
-      {"body", SkeletonPartKind::Body},       {"Head_Front", SkeletonPartKind::Head},
-      {"wing_left", SkeletonPartKind::Wing},  {"tail feathers", SkeletonPartKind::Wing},
-      {"tail", SkeletonPartKind::Tail},       {"leg_r", SkeletonPartKind::Leg},
-      {"head_eye", SkeletonPartKind::Eye},    {"beak", SkeletonPartKind::Beak},
-      {"crest", SkeletonPartKind::Crest},     {"bow", SkeletonPartKind::Bow},
-      {"blink_lid", SkeletonPartKind::Other},
-  };
-  for (const auto& [name, kind] : cases) EXPECT_EQ(skeletonPartKindOf(name), kind) << name;
 }
 
 // ---------------------------------------------------------------------------------------------

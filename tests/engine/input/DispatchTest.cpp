@@ -66,6 +66,32 @@ TEST(Dispatch, FrontMostFirstAndTheGlobalSwitch) {
   EXPECT_TRUE(rec.events.empty());
 }
 
+TEST(Dispatch, ListenersOfOneNodeHearInTheOrderTheyWereAdded) {
+  support::EngineFixture fx;
+  Recorder rec;
+  Node* n = Node::create();
+  Node* behind = Node::create();
+  fx.scene()->addChild(behind, 0);
+  fx.scene()->addChild(n, 1);
+  auto& d = fx.director().getEventDispatcher();
+  // Added out of drawing order, and the node behind in between.
+  d.addListenerWithSceneGraphPriority(rec.all("first"), n);
+  d.addListenerWithSceneGraphPriority(rec.all("behind"), behind);
+  auto second = rec.all("second");
+  d.addListenerWithSceneGraphPriority(second, n);
+  d.addListenerWithSceneGraphPriority(rec.all("third"), n);
+  fx.touch(TouchPhase::Began, 5, 5);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"first:began", "second:began", "third:began",
+                                                  "behind:began"}));
+  // One taken away and added again hears last on its node.
+  rec.events.clear();
+  d.removeListener(second);
+  d.addListenerWithSceneGraphPriority(second, n);
+  fx.touch(TouchPhase::Ended, 5, 5);
+  EXPECT_EQ(rec.events, (std::vector<std::string>{"first:ended@5", "third:ended@5",
+                                                  "second:ended@5", "behind:ended@5"}));
+}
+
 TEST(Dispatch, ListenersOfRemovedNodesHearNothing) {
   support::EngineFixture fx;
   Recorder rec;

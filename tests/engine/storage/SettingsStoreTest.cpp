@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Runtime.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace engine {
@@ -494,20 +495,30 @@ TEST(SettingsStoreDefaultPathTest, HonoursXdgDataHomeThenHome) {
     std::string want;
   };
   const std::vector<Case> cases = {
-      {"/data/xdg", "/home/kid", "/data/xdg/featherkin/settings.json"},
-      {"/data/xdg", nullptr, "/data/xdg/featherkin/settings.json"},
-      {nullptr, "/home/kid", "/home/kid/.local/share/featherkin/settings.json"},
-      {"", "/home/kid", "/home/kid/.local/share/featherkin/settings.json"},
-      {"relative/dir", "/home/kid", "/home/kid/.local/share/featherkin/settings.json"},
-      {nullptr, nullptr, "featherkin/settings.json"},
+      {"/data/xdg", "/home/kid", "/data/xdg/lantern/settings.json"},
+      {"/data/xdg", nullptr, "/data/xdg/lantern/settings.json"},
+      {nullptr, "/home/kid", "/home/kid/.local/share/lantern/settings.json"},
+      {"", "/home/kid", "/home/kid/.local/share/lantern/settings.json"},
+      {"relative/dir", "/home/kid", "/home/kid/.local/share/lantern/settings.json"},
+      {nullptr, nullptr, "lantern/settings.json"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("XDG_DATA_HOME=") + (c.xdg ? c.xdg : "(unset)") +
                  " HOME=" + (c.home ? c.home : "(unset)"));
     ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(SettingsStore::defaultPath(), c.want);
+    EXPECT_EQ(SettingsStore::defaultPath("lantern"), c.want);
   }
+}
+
+// The asset directory comes from the variable the application names, and only from that one.
+TEST(AssetDirectoryTest, ReadsTheVariableTheApplicationNames) {
+  ScopedEnv mine("LANTERN_ASSETS", "/games/lantern/assets");
+  ScopedEnv other("OTHER_ASSETS", "/games/other/assets");
+  EXPECT_EQ(assetDirectory("LANTERN_ASSETS"), "/games/lantern/assets");
+  ScopedEnv empty("EMPTY_ASSETS", ""), none("NO_SUCH_ASSETS", nullptr);
+  for (const char* unset : {"EMPTY_ASSETS", "NO_SUCH_ASSETS"})
+    EXPECT_EQ(assetDirectory(unset), sourceAssetDirectory()) << unset;
 }
 
 }  // namespace

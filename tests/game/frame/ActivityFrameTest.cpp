@@ -7,10 +7,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/app/GameState.h"
+#include "game/app/ScreenTable.h"
 #include "game/frame/ActivityScene.h"
-#include "game/menus/ExitPopoupView.h"
 #include "game/menus/LevelScreen.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/overlay/ExitPopoupView.h"
 #include "game/overlay/Particle.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
@@ -90,15 +90,27 @@ TEST(Frame, IntroSpeaksAfterItsEntryAndThePlayButtonClosesIt) {
 }
 
 TEST(Frame, LargerIntroBoxForLevelsFiveAndSix) {
-  for (int level : {4, 5, 6, 7}) {
+  for (const ScreenRow& row : screens::table()) {
+    if (!row.activity) continue;
+    SCOPED_TRACE(std::string(row.name));
     Game game(later());
-    whichLevel = level;
-    TestActivity* a = enter(game);
-    const bool large = level == 5 || level == 6;
+    TestActivity* a = enter(game, row.frame);
+    const bool large = row.level == 5 || row.level == 6;
     EXPECT_EQ(a->overlay->introLabel->getDimensions(),
-              large ? engine::Size(404, 300) : engine::Size(346, 200))
-        << level;
+              large ? engine::Size(404, 300) : engine::Size(346, 200));
     EXPECT_FLOAT_EQ(a->overlay->introLabel->getLineHeight(), large ? 40.0f : 45.0f);
+  }
+}
+
+TEST(Frame, OnlyTheCatchTheBirdGameStartsWhenItsIntroCloses) {
+  for (const ScreenRow& row : screens::table()) {
+    if (!row.activity || row.frame.introText == 0) continue;
+    SCOPED_TRACE(std::string(row.name));
+    Game game(later());
+    TestActivity* a = enter(game, row.frame);
+    waitForIntro(game);
+    closeIntro(game);
+    EXPECT_EQ(a->introClosed, row.name == "MinigameView" ? 1 : 0);
   }
 }
 
@@ -129,8 +141,7 @@ TEST(Interstitials, OneAtEntryNoneOnReplayAndEverySecondCompletion) {
     game.wait(1.3);
     EXPECT_FLOAT_EQ(a->overlay->completionPopup->getScale(), 1.0f);
     shown.push_back(count(game.hostCallNames(), "showInterstitial"));
-    whichLevel = 99;  // a replay target that starts nothing: start the replay by hand
-    a = enter(game, TestActivity::defaultParams(), false);
+    a = enter(game, TestActivity::defaultParams(), false);  // the replay, by hand
   }
   // Entry 1; completions 1, 2 (shows), 3.
   EXPECT_EQ(shown, (std::vector<int>{1, 2, 2}));
@@ -163,8 +174,9 @@ TEST(Overlay, CompletionButtonsWaitForTheEntryCornerButtonsDoNot) {
 
 TEST(Overlay, ReplayStartsTheLevelAgainAndMoreAppsCallsTheHost) {
   Game game(later());
-  whichLevel = 7;  // replays the baby-care menu
-  TestActivity* a = enter(game);
+  FrameParams p = TestActivity::defaultParams();
+  p.level = 7;  // replays the baby-care menu
+  TestActivity* a = enter(game, p);
   a->overlay->completionPopup->setScale(1.0f);
   const auto mark = game.mark();
   game.tap(808, 200);
@@ -224,8 +236,8 @@ TEST(ExitPrompt, NoTapReachesNoSceneBeneath) {
     SCOPED_TRACE(c.level);
     Game game(later());
     whichLevel = c.level;
-    game.runtime().director().replaceScene(c.activity ? SceneRoutes::babyCareScene(c.activity)
-                                                      : SceneRoutes::levelScene(c.level));
+    game.runtime().director().replaceScene(c.activity ? screens::babyCareScene(c.activity)
+                                                      : screens::levelScene(c.level));
     game.tick();
     auto* a = game.screen<ActivityScene>();
     ASSERT_NE(a, nullptr);
@@ -264,15 +276,21 @@ TEST(ExitPrompt, BackKeyWhileOpenClosesItInsteadOfStackingAnother) {
 
 TEST(ExitPrompt, YesLeadsToTheMenuTheLevelCameFrom) {
   struct Case {
+    const char* screen;
     int level;
     bool babyCare;
   };
   for (const Case c :
-       {Case{12, true}, Case{10, true}, Case{13, true}, Case{8, false}, Case{2, false}}) {
-    SCOPED_TRACE(c.level);
+       {Case{"SleepView", 12, true}, Case{"BathView", 10, true}, Case{"MinigameView", 13, true},
+        Case{"FindBird_View3", 8, false}, Case{"TreeCleaning", 2, false}}) {
+    SCOPED_TRACE(c.screen);
     Game game(later());
-    whichLevel = c.level;
-    enter(game);
+    // Where "yes" leads and how low the prompt sits come from the screen's row.
+    const FrameParams& row = screens::frameRow(c.screen);
+    FrameParams p = TestActivity::defaultParams();
+    p.exitTo = row.exitTo;
+    p.exitPromptDown = row.exitPromptDown;
+    enter(game, p);
     game.back();
     game.tap(625, c.level == 2 ? 173 : 243);  // level 2's prompt sits 70 lower
     EXPECT_FALSE(isExitShow);
@@ -301,8 +319,10 @@ TEST(ExitPrompt, MoreAppsAfterOneSecondWithoutClosing) {
 TEST(ExitPrompt, SitsLowerOnLevelTwo) {
   for (int level : {1, 2}) {
     Game game(later());
-    whichLevel = level;
-    TestActivity* a = enter(game);
+    FrameParams row = TestActivity::defaultParams();
+    row.exitPromptDown =
+        screens::frameRow(level == 1 ? "FindTheBird" : "TreeCleaning").exitPromptDown;
+    TestActivity* a = enter(game, row);
     game.back();
     ExitPopoupView* p = a->overlay->exitPrompt();
     const float down = level == 2 ? 70.0f : 0.0f;
@@ -382,7 +402,7 @@ namespace {
 
 TEST(Overlay, FillsTheIntroTextsOfEveryLevel) {
   support::Game game(support::later());
-  setting_penal::create();
+  setting_penal::create(TestActivity::defaultParams());
   // The longest text, written on two source lines, reads as one sentence.
   EXPECT_EQ(strStarpopupVocal[5],
             "Help the Princess to dressup her Birds! Try out different fashion combinations and "

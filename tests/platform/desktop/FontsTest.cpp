@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/base/Runtime.h"
+#include "game/app/AppDelegate.h"
 #include "platform/desktop/Fonts.h"
 #include "tests/support/Harness.h"
 
@@ -63,7 +64,8 @@ TEST(FontTable, BadLinesAreReportedWithTheirLineAndSkipped) {
 TEST(FontTable, TheShippedTableFindsInstalledFontsForTheGamesNames) {
   desktop::FontLibrary fonts;
   std::vector<std::string> reports;
-  fonts.load(engine::assetDirectory(), [&](const std::string& l) { reports.push_back(l); });
+  fonts.load(engine::assetDirectory(AppDelegate::kAssetsVariable),
+             [&](const std::string& l) { reports.push_back(l); });
   EXPECT_TRUE(reports.empty());
   for (const char* name : {"CARTOONIST_KOOKY.TTF", "BALOOBHAI-REGULAR.TTF", "CAPTION"}) {
     const std::string file = fonts.table.resolve(name);

@@ -12,7 +12,10 @@
 
 #include "engine/assets/PictureCatalog.h"
 #include "engine/base/Runtime.h"
+#include "game/app/AppDelegate.h"
+#include "platform/common/Placeholder.h"
 #include "platform/common/PlaceholderIcon.h"
+#include "platform/common/PlaceholderLayout.h"
 #include "platform/common/PlaceholderTable.h"
 #include "platform/desktop/PictureSource.h"
 #include "platform/desktop/SdlRenderer.h"
@@ -212,7 +215,7 @@ TEST(PlaceholderFamily, OneCreatureKeepsOneColourThroughItsFramesSidesAndPoses) 
 // The shipped table and icons: every row reads, every icon it names exists and reads, and every
 // exact name in it is a picture of the catalog (a typo would leave a picture without its row).
 TEST(PlaceholderTable, TheShippedTableAndIconsReadWithoutErrors) {
-  const std::string dir = engine::assetDirectory();
+  const std::string dir = engine::assetDirectory(AppDelegate::kAssetsVariable);
   std::ifstream in(dir + "/placeholders.tsv");
   ASSERT_TRUE(in);
   std::stringstream buf;
@@ -276,8 +279,8 @@ TEST(PlaceholderPictures, CaptionsAreDrawnAndNameTagsOnlyWhenAskedFor) {
   };
   for (bool tags : {false, true}) {
     desktop::FontLibrary fonts;
-    fonts.load(engine::assetDirectory(), {});
-    desktop::PictureSource source(engine::assetDirectory(), fonts);
+    fonts.load(engine::assetDirectory(AppDelegate::kAssetsVariable), {});
+    desktop::PictureSource source(engine::assetDirectory(AppDelegate::kAssetsVariable), fonts);
     std::vector<std::string> reports;
     source.setReport([&](const std::string& l) { reports.push_back(l); });
     if (tags) source.setNameTags(true);

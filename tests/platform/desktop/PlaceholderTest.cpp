@@ -8,7 +8,9 @@
 
 #include "engine/assets/PictureCatalog.h"
 #include "engine/base/Runtime.h"
+#include "game/app/AppDelegate.h"
 #include "platform/common/Placeholder.h"
+#include "platform/common/PlaceholderLayout.h"
 
 namespace {
 
@@ -71,7 +73,8 @@ TEST(Placeholder, ColoursComeFromTheNameAndAnimationFramesShareThem) {
   // Across the whole catalog the colours are varied: no colour stands for a large share.
   engine::PictureCatalog catalog;
   engine::Log log;
-  ASSERT_TRUE(catalog.loadFile(engine::assetDirectory() + "/catalog.tsv", log));
+  ASSERT_TRUE(
+      catalog.loadFile(engine::assetDirectory(AppDelegate::kAssetsVariable) + "/catalog.tsv", log));
   std::map<std::uint32_t, int> counts;
   for (const std::string& name : catalog.names()) {
     const desktop::Rgba c = desktop::placeholderColour(name);

@@ -10,7 +10,8 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/ScrollView.h"
 #include "engine/scene/Sprite.h"
-#include "platform/common/Placeholder.h"
+#include "game/app/AppDelegate.h"
+#include "platform/common/Canvas.h"
 #include "platform/desktop/PictureSource.h"
 #include "platform/desktop/SdlRenderer.h"
 #include "platform/desktop/Snap.h"
@@ -21,7 +22,7 @@ namespace {
 // A placeholder's art as the pictures source paints it by the placeholder table.
 desktop::Canvas tableArt(const std::string& name, int width, int height) {
   static desktop::FontLibrary fonts;
-  static desktop::PictureSource source(engine::assetDirectory(), fonts);
+  static desktop::PictureSource source(engine::assetDirectory(AppDelegate::kAssetsVariable), fonts);
   return source.placeholderArt(name, width, height);
 }
 
@@ -34,7 +35,7 @@ constexpr int kBirdW = 190, kBirdH = 170;
 
 class RendererTest : public ::testing::Test {
  protected:
-  RendererTest() : frame(engine::assetDirectory()) {}
+  RendererTest() : frame(engine::assetDirectory(AppDelegate::kAssetsVariable)) {}
 
   void render() { frame.render(fx.director()); }
   Color4B at(Vec2 world) const {

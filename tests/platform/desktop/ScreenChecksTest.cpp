@@ -18,6 +18,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/AppDelegate.h"
 #include "platform/common/Placeholder.h"
 #include "platform/common/PlaceholderTable.h"
 #include "platform/desktop/Snap.h"
@@ -65,7 +66,7 @@ std::string readFile(const std::filesystem::path& p) {
 class Pictures {
  public:
   Pictures() {
-    const auto dir = std::filesystem::path(engine::assetDirectory());
+    const auto dir = std::filesystem::path(engine::assetDirectory(AppDelegate::kAssetsVariable));
     table_ = desktop::PlaceholderTable(
         desktop::parsePlaceholderTable(readFile(dir / "placeholders.tsv"), "placeholders.tsv")
             .rows);
@@ -211,7 +212,7 @@ int difference(engine::Color4B a, engine::Color4B b) {
 
 class ScreenChecks {
  public:
-  ScreenChecks() : frame_(engine::assetDirectory()) {}
+  ScreenChecks() : frame_(engine::assetDirectory(AppDelegate::kAssetsVariable)) {}
 
   bool ready() const { return frame_.ok(); }
 

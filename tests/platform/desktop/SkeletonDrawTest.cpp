@@ -4,12 +4,17 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "engine/base/Runtime.h"
 #include "engine/effects/SkeletonNode.h"
+#include "game/app/AppDelegate.h"
+#include "platform/common/SkeletonStandIns.h"
 #include "platform/desktop/Snap.h"
 #include "tests/support/Harness.h"
 
@@ -48,7 +53,7 @@ TEST(SkeletonDraw, ASkeletonDrawnAtTwoTimesDiffersWhereABoneMoved) {
   fx.scene()->addChild(node);
   ASSERT_TRUE(node->setAnimation(0, "animation", false));
 
-  desktop::SoftwareFrame frame(engine::assetDirectory());
+  desktop::SoftwareFrame frame(engine::assetDirectory(AppDelegate::kAssetsVariable));
   ASSERT_TRUE(frame.ok()) << frame.error();
   frame.render(fx.director());
   // Design points and pixels match (1024 x 768); pixel rows count from the top.
@@ -95,7 +100,7 @@ TEST(SkeletonDraw, RegionsShowTheirPagePicture) {
   ASSERT_FALSE(node->isEmpty());
   node->setPosition({512, 384});
   fx.scene()->addChild(node);
-  desktop::SoftwareFrame frame(engine::assetDirectory());
+  desktop::SoftwareFrame frame(engine::assetDirectory(AppDelegate::kAssetsVariable));
   ASSERT_TRUE(frame.ok());
   frame.render(fx.director());
   auto at = [&](float x, float y) {
@@ -127,12 +132,51 @@ TEST(SkeletonDraw, PremultipliedPagesBlendLikeOthers) {
   ASSERT_FALSE(node->isEmpty());
   node->setPosition({512, 384});
   fx.scene()->addChild(node);
-  desktop::SoftwareFrame frame(engine::assetDirectory());
+  desktop::SoftwareFrame frame(engine::assetDirectory(AppDelegate::kAssetsVariable));
   ASSERT_TRUE(frame.ok());
   frame.render(fx.director());
   const engine::Color4B c = frame.pixel(512, 384);
   EXPECT_NEAR(c.r, 128, 8);
   EXPECT_LT(c.g + c.b, 8);
+}
+
+TEST(SkeletonStandIns, RegionNamesSayWhatPartTheyAre) {
+  using desktop::SkeletonPartKind;
+  const std::vector<std::pair<std::string, SkeletonPartKind>> cases = {
+      {"body", SkeletonPartKind::Body},       {"Head_Front", SkeletonPartKind::Head},
+      {"wing_left", SkeletonPartKind::Wing},  {"tail feathers", SkeletonPartKind::Wing},
+      {"tail", SkeletonPartKind::Tail},       {"leg_r", SkeletonPartKind::Leg},
+      {"head_eye", SkeletonPartKind::Eye},    {"beak", SkeletonPartKind::Beak},
+      {"crest", SkeletonPartKind::Crest},     {"bow", SkeletonPartKind::Bow},
+      {"blink_lid", SkeletonPartKind::Other},
+  };
+  for (const auto& [name, kind] : cases) {
+    EXPECT_EQ(desktop::skeletonPartKindOf(name), kind)
+        << name << " read as " << desktop::skeletonPartKindName(desktop::skeletonPartKindOf(name));
+  }
+}
+
+TEST(SkeletonStandIns, ColoursComeFromTheAttachmentElseFromThePartAndTheBird) {
+  using desktop::skeletonPartColor;
+  using desktop::SkeletonPartKind;
+  const engine::Color4F white{1, 1, 1, 1}, half{0.5f, 0.5f, 0.5f, 0.5f};
+  auto near = [](const engine::Color4F& a, const engine::Color4F& b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) + std::abs(a.a - b.a) <
+           1e-4f;
+  };
+  // An attachment's own colour is kept whatever the part, and the slot's colour multiplies it.
+  const engine::Color4F own{0.2f, 0.4f, 0.6f, 1};
+  EXPECT_TRUE(
+      near(skeletonPartColor(SkeletonPartKind::Eye, own, "a", half), {0.1f, 0.2f, 0.3f, 0.5f}));
+  // A white attachment: eyes are white and beaks orange on every bird; the body takes a colour of
+  // the bird's own, the same at every draw.
+  EXPECT_TRUE(near(skeletonPartColor(SkeletonPartKind::Eye, white, "a", white), white));
+  EXPECT_TRUE(near(skeletonPartColor(SkeletonPartKind::Beak, white, "a", white),
+                   skeletonPartColor(SkeletonPartKind::Beak, white, "b", white)));
+  EXPECT_TRUE(near(skeletonPartColor(SkeletonPartKind::Body, white, "flay bird", white),
+                   skeletonPartColor(SkeletonPartKind::Body, white, "flay bird", white)));
+  EXPECT_FALSE(near(skeletonPartColor(SkeletonPartKind::Body, white, "flay bird", white),
+                    skeletonPartColor(SkeletonPartKind::Body, white, "LADY BIRD", white)));
 }
 
 struct WindowRun {

@@ -8,7 +8,8 @@
 #include <fstream>
 
 #include "engine/base/Runtime.h"
-#include "platform/common/Placeholder.h"
+#include "game/app/AppDelegate.h"
+#include "platform/common/Canvas.h"
 #include "platform/desktop/PictureSource.h"
 #include "tests/support/Harness.h"
 
@@ -17,7 +18,7 @@ namespace {
 // A placeholder's art as the pictures source paints it by the placeholder table.
 desktop::Canvas tableArt(const std::string& name, int width, int height) {
   static desktop::FontLibrary fonts;
-  static desktop::PictureSource source(engine::assetDirectory(), fonts);
+  static desktop::PictureSource source(engine::assetDirectory(AppDelegate::kAssetsVariable), fonts);
   return source.placeholderArt(name, width, height);
 }
 

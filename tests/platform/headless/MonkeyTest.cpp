@@ -6,7 +6,7 @@
 #include "engine/scene/Director.h"
 #include "game/activities/babycare/SleepView.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "platform/headless/Monkey.h"
 #include "platform/headless/SceneDirectory.h"
 #include "tests/support/Harness.h"
@@ -126,7 +126,7 @@ TEST(Monkey, TheRulesCatchALoopedEffectThatOutlivesItsActivity) {
       sleep->playLoopedEffect("alarmclock.mp3");
     }
     EXPECT_FALSE(checker.check(game).has_value());
-    game.runtime().director().replaceScene(SceneRoutes::babyCareMenu());
+    game.runtime().director().replaceScene(screens::babyCareMenu());
     game.tick();
     const auto v = checker.check(game);
     ASSERT_EQ(v.has_value(), pastTheFrame);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/Runtime.h"
+#include "game/app/AppDelegate.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/jni/GameSession.h"
 #include "tests/support/Harness.h"
@@ -27,7 +28,7 @@ class Session : public ::testing::Test {
   bool start(std::int64_t seed = 1) {
     std::error_code ec;
     fs::remove(store(), ec);
-    return session.start(engine::assetDirectory(), store(), seed);
+    return session.start(engine::assetDirectory(AppDelegate::kAssetsVariable), store(), seed);
   }
   std::string store() const { return dir.file("settings.json").string(); }
   void frames(int n, float seconds = headless::HeadlessGame::kTick) {
@@ -77,7 +78,7 @@ TEST_F(Session, AFrameIsOneTickOfTheHostsLength) {
 
 TEST_F(Session, TheGameTakesItsFilesFromTheAssetsFolderGiven) {
   const fs::path copy = dir.file("assets");
-  fs::copy(engine::assetDirectory(), copy, fs::copy_options::recursive);
+  fs::copy(engine::assetDirectory(AppDelegate::kAssetsVariable), copy, fs::copy_options::recursive);
   ASSERT_TRUE(session.start(copy.string(), store(), 1));
   // The engine reads the game's other files (particles, skeletons) from the run's directory.
   ASSERT_NE(engine::Runtime::current(), nullptr);

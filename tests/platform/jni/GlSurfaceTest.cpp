@@ -22,6 +22,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Render.h"
+#include "game/app/AppDelegate.h"
 #include "platform/common/FontTable.h"
 #include "platform/common/gles/Gles2Renderer.h"
 #include "platform/common/gles/PicturePixels.h"
@@ -156,7 +157,8 @@ class GlSurface : public ::testing::Test {
     play(1.0 / 60);
   }
   void startGame() {
-    ASSERT_TRUE(session.start(engine::assetDirectory(), dir.file("settings.json").string(), 1))
+    ASSERT_TRUE(session.start(engine::assetDirectory(AppDelegate::kAssetsVariable),
+                              dir.file("settings.json").string(), 1))
         << session.drainLog();
     session.surfaceCreated();
     session.surfaceChanged(1024, 768);
@@ -288,7 +290,7 @@ TEST_F(GlSurface, CallsWithoutAContextOrWithNoPixelsAreRefusedWithOneLineEach) {
 }
 
 TEST_F(GlSurface, PicturesOfScenesLeftBehindGoBeyondTheMarginAndAreUploadedAgainWhenDrawn) {
-  const std::string assets = engine::assetDirectory();
+  const std::string assets = engine::assetDirectory(AppDelegate::kAssetsVariable);
   desktop::FontTable fonts;
   fonts.loadFile(assets + "/fonts.tsv", {});
   fonts.setFontDirectory(assets + "/fonts");

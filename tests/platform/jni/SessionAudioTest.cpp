@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/Runtime.h"
+#include "game/app/AppDelegate.h"
 #include "platform/headless/HeadlessGame.h"
 #include "platform/headless/Script.h"
 #include "platform/jni/GameSession.h"
@@ -40,7 +41,8 @@ class SoundSession : public ::testing::Test {
 
   void start(bool returning) {
     if (returning) std::ofstream(store()) << "{\"isFirstTime\": true}\n";
-    ASSERT_TRUE(session.start(engine::assetDirectory(), store(), 1)) << session.drainLog();
+    ASSERT_TRUE(session.start(engine::assetDirectory(AppDelegate::kAssetsVariable), store(), 1))
+        << session.drainLog();
     collect();
   }
   std::string store() const { return dir.file("settings.json").string(); }

@@ -12,7 +12,7 @@
 #include "game/activities/babycare/BathView.h"
 #include "game/activities/babycare/LevelScreen_BabyCare.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
@@ -33,7 +33,7 @@ void upAt(Game& g, Vec2 p) { g.up(p.x, p.y + kRaise); }
 
 // The bath as the baby-care menu opens it, with the intro popup closed.
 BathView* play(Game& game) {
-  game.runtime().director().replaceScene(SceneRoutes::babyCareScene(1));
+  game.runtime().director().replaceScene(screens::babyCareScene(1));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button

@@ -10,7 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/babycare/FeedView.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
@@ -24,7 +24,7 @@ using support::tapNode;
 
 // Feeding as the baby-care menu starts it, with the intro popup closed.
 FeedView* play(Game& game) {
-  game.runtime().director().replaceScene(SceneRoutes::babyCareScene(2));
+  game.runtime().director().replaceScene(screens::babyCareScene(2));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button

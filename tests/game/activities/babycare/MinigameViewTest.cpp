@@ -5,10 +5,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/activities/babycare/MinigameView.h"
-#include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
+#include "game/app/ScreenTable.h"
 #include "game/menus/LevelScreen.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/overlay/MiniGamePopup.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -20,7 +20,7 @@ using support::later;
 // The game as the baby-care menu starts it, its intro closed with the play button. The stages
 // start 1.7 s after that.
 MinigameView* play(Game& game, bool started = true) {
-  game.runtime().director().replaceScene(SceneRoutes::babyCareScene(4));
+  game.runtime().director().replaceScene(screens::babyCareScene(4));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);

@@ -10,8 +10,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/babycare/SleepView.h"
 #include "game/app/GameState.h"
-#include "game/menus/ExitPopoupView.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
+#include "game/overlay/ExitPopoupView.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
@@ -24,7 +24,7 @@ using support::later;
 
 // Sleep as the baby-care menu starts it, with the intro popup closed.
 SleepView* play(Game& game) {
-  game.runtime().director().replaceScene(SceneRoutes::babyCareScene(3));
+  game.runtime().director().replaceScene(screens::babyCareScene(3));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button
@@ -398,7 +398,7 @@ TEST(SleepView, ALoopStillPlayingStopsWhenTheSceneIsLeft) {
       game.wait(0.5);
       support::tapNode(game, s->overlay->exitPrompt()->exitYesButton);
     } else {
-      game.runtime().director().replaceScene(SceneRoutes::levelMap());
+      game.runtime().director().replaceScene(screens::levelMap());
     }
     game.wait(0.5);
     EXPECT_EQ(game.screen<SleepView>(), nullptr);

@@ -6,10 +6,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/BirdTraining.h"
-#include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/Hint.h"
+#include "game/overlay/MiniGamePopup.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -25,7 +25,7 @@ using Side = BirdTraining::Side;
 BirdTraining* play(Game& game) {
   whichLevel = 9;
   isViewLoadFirstTime = true;
-  game.runtime().director().replaceScene(SceneRoutes::levelScene(9));
+  game.runtime().director().replaceScene(screens::levelScene(9));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button

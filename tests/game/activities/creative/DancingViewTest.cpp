@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/DancingView.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -21,7 +21,7 @@ using support::tapNode;
 DancingView* play(Game& game) {
   whichLevel = 4;
   isViewLoadFirstTime = true;
-  game.runtime().director().replaceScene(SceneRoutes::levelScene(4));
+  game.runtime().director().replaceScene(screens::levelScene(4));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button

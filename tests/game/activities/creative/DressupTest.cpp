@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/Dressup.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -20,7 +20,7 @@ using support::tapNode;
 Dressup* play(Game& game) {
   whichLevel = 5;
   isViewLoadFirstTime = true;
-  game.runtime().director().replaceScene(SceneRoutes::levelScene(5));
+  game.runtime().director().replaceScene(screens::levelScene(5));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button

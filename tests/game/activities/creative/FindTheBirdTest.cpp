@@ -7,11 +7,11 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/FindTheBird.h"
-#include "game/activities/creative/MiniGamePopup.h"
 #include "game/app/GameState.h"
+#include "game/app/ScreenTable.h"
 #include "game/menus/LevelScreen.h"
-#include "game/menus/SceneRoutes.h"
 #include "game/overlay/Hint.h"
+#include "game/overlay/MiniGamePopup.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -26,7 +26,7 @@ using support::tapNode;
 FindTheBird* play(Game& game) {
   whichLevel = 1;
   isViewLoadFirstTime = true;
-  game.runtime().director().replaceScene(SceneRoutes::levelScene(1));
+  game.runtime().director().replaceScene(screens::levelScene(1));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button

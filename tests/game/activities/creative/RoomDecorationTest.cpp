@@ -7,7 +7,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/creative/RoomDecoration.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -22,7 +22,7 @@ using support::tapNode;
 RoomDecoration* play(Game& game) {
   whichLevel = 3;
   isViewLoadFirstTime = true;
-  game.runtime().director().replaceScene(SceneRoutes::levelScene(3));
+  game.runtime().director().replaceScene(screens::levelScene(3));
   game.tick();
   game.wait(0.7);
   game.tap(690, 171);  // the intro's play button
@@ -69,7 +69,7 @@ TEST(RoomDecoration, FrameLayoutAndTheRaisedRoom) {
 TEST(RoomDecoration, TouchesWaitForTheIntroAndItsPlayTapOpensNothing) {
   Game game(later());
   whichLevel = 3;
-  game.runtime().director().replaceScene(SceneRoutes::levelScene(3));
+  game.runtime().director().replaceScene(screens::levelScene(3));
   game.tick();
   game.wait(0.7);
   RoomDecoration* s = game.screen<RoomDecoration>();
@@ -247,7 +247,7 @@ TEST(CreativeRoutes, TheMapAndTheReplayStartLevelsThreeToFive) {
     std::string scene;
   };
   for (const Case& c : {Case{3, "RoomDecoration"}, Case{4, "DancingView"}, Case{5, "Dressup"}}) {
-    for (engine::Scene* (*route)(int) : {&SceneRoutes::levelScene, &SceneRoutes::replayScene}) {
+    for (engine::Scene* (*route)(int) : {&screens::levelScene, &screens::replayScene}) {
       whichLevel = c.level;
       engine::Scene* scene = route(c.level);
       ASSERT_NE(scene, nullptr) << c.level;

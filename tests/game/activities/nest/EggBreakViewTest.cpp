@@ -8,7 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/nest/EggBreakView.h"
 #include "game/app/GameState.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 #include "game/overlay/Hint.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
@@ -36,7 +36,7 @@ struct Nest {
   explicit Nest(Game& g) : game(g) {
     whichLevel = 6;
     isViewLoadFirstTime = true;
-    game.runtime().director().replaceScene(SceneRoutes::levelScene(6));
+    game.runtime().director().replaceScene(screens::levelScene(6));
     game.tick();
     s = game.screen<EggBreakView>();
   }
@@ -537,7 +537,7 @@ TEST(EggBreakView, TheClockStopsTickingWhenTheSceneIsLeftDuringAHeating) {
   ASSERT_EQ(plays(game, "clock.mp3", 1), 1);
   ASSERT_EQ(n.s->loopsStillPlaying().size(), 1u);
   const std::string stop = "effect stop id=" + std::to_string(n.s->loopsStillPlaying()[0]);
-  game.runtime().director().replaceScene(SceneRoutes::levelMap());
+  game.runtime().director().replaceScene(screens::levelMap());
   game.wait(0.1);
   EXPECT_EQ(count(game.audioCalls(), stop), 1);
   EXPECT_TRUE(game.runtime().audio().activeEffects().empty());

@@ -10,8 +10,8 @@
 #include "game/activities/nest/FindBird_View2.h"
 #include "game/activities/nest/FindBird_View3.h"
 #include "game/app/GameState.h"
-#include "game/menus/ExitPopoupView.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
+#include "game/overlay/ExitPopoupView.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -298,7 +298,7 @@ TEST(FindBirdSearch, TheTapOnNoOpensNoPlantBeneathIt) {
 TEST(FindBirdChain, ReplayFromAnyScreenOfTheChainStartsTheNightAgain) {
   Game game(later());
   whichLevel = 8;
-  engine::Scene* replay = SceneRoutes::replayScene(8);
+  engine::Scene* replay = screens::replayScene(8);
   ASSERT_NE(replay, nullptr);
   game.runtime().director().replaceScene(replay);
   game.tick();

@@ -8,8 +8,8 @@
 #include "engine/scene/Sprite.h"
 #include "game/activities/nest/TreeCleaning.h"
 #include "game/app/GameState.h"
-#include "game/menus/ExitPopoupView.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
+#include "game/overlay/ExitPopoupView.h"
 #include "game/overlay/setting_penal.h"
 #include "tests/support/Harness.h"
 
@@ -26,7 +26,7 @@ using support::tapNode;
 TreeCleaning* play(Game& game, bool closeIntro = true) {
   whichLevel = 2;
   isViewLoadFirstTime = true;
-  game.runtime().director().replaceScene(SceneRoutes::levelScene(2));
+  game.runtime().director().replaceScene(screens::levelScene(2));
   game.tick();
   if (closeIntro) {
     game.wait(0.65);

@@ -1,12 +1,20 @@
-#include "engine/effects/SkeletonParts.h"
+#include "platform/common/SkeletonStandIns.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
-#include "engine/scene/Render.h"
+namespace desktop {
 
-namespace engine {
+using engine::Color4B;
+using engine::Color4F;
+using engine::DrawState;
+using engine::Rect;
+using engine::Renderer;
+using engine::Vec2;
 
 namespace {
 
@@ -159,8 +167,55 @@ struct Painter {
 
 }  // namespace
 
+const char* skeletonPartKindName(SkeletonPartKind kind) {
+  switch (kind) {
+    case SkeletonPartKind::Body:
+      return "body";
+    case SkeletonPartKind::Head:
+      return "head";
+    case SkeletonPartKind::Wing:
+      return "wing";
+    case SkeletonPartKind::Tail:
+      return "tail";
+    case SkeletonPartKind::Leg:
+      return "leg";
+    case SkeletonPartKind::Eye:
+      return "eye";
+    case SkeletonPartKind::Beak:
+      return "beak";
+    case SkeletonPartKind::Crest:
+      return "crest";
+    case SkeletonPartKind::Bow:
+      return "bow";
+    case SkeletonPartKind::Other:
+      break;
+  }
+  return "other";
+}
+
+SkeletonPartKind skeletonPartKindOf(std::string_view regionName) {
+  std::string n(regionName);
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto has = [&n](std::initializer_list<const char*> words) {
+    for (const char* w : words)
+      if (n.find(w) != std::string::npos) return true;
+    return false;
+  };
+  // The most particular parts first: "head_eye" is an eye, "wing_tip" a wing.
+  if (has({"eye", "pupil"})) return SkeletonPartKind::Eye;
+  if (has({"beak", "bill"})) return SkeletonPartKind::Beak;
+  if (has({"wing", "feather"})) return SkeletonPartKind::Wing;
+  if (has({"tail"})) return SkeletonPartKind::Tail;
+  if (has({"leg", "foot", "feet", "claw", "toe"})) return SkeletonPartKind::Leg;
+  if (has({"crest", "tuft", "comb"})) return SkeletonPartKind::Crest;
+  if (has({"bow", "ribbon"})) return SkeletonPartKind::Bow;
+  if (has({"head", "face"})) return SkeletonPartKind::Head;
+  if (has({"body", "torso", "belly", "chest"})) return SkeletonPartKind::Body;
+  return SkeletonPartKind::Other;
+}
+
 Color4F skeletonPartColor(SkeletonPartKind kind, const Color4F& attachmentColor,
-                          const std::string& skeletonName, const Color4F& tint) {
+                          std::string_view skeletonName, const Color4F& tint) {
   const bool own =
       attachmentColor.r < 0.999f || attachmentColor.g < 0.999f || attachmentColor.b < 0.999f;
   Color4F c = attachmentColor;
@@ -268,4 +323,12 @@ void drawSkeletonPart(Renderer& renderer, SkeletonPartKind kind, const Color4F& 
   }
 }
 
-}  // namespace engine
+void drawSkeletonStandIn(Renderer& renderer, const engine::SkeletonStandIn& part,
+                         const DrawState& state) {
+  const SkeletonPartKind kind = skeletonPartKindOf(part.region);
+  drawSkeletonPart(renderer, kind,
+                   skeletonPartColor(kind, part.attachmentColor, part.skeleton, part.slotColor),
+                   part.box, state);
+}
+
+}  // namespace desktop

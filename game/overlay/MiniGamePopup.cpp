@@ -1,11 +1,11 @@
-#include "game/activities/creative/MiniGamePopup.h"
+#include "game/overlay/MiniGamePopup.h"
 
 #include "engine/actions/Action.h"
 #include "engine/base/Runtime.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/HostBridge.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 
 using namespace engine;
 
@@ -97,7 +97,7 @@ void MiniGamePopup::choose(int choice) {
       }
       break;
     case 2:
-      director().replaceSceneWithFade(SceneRoutes::levelMap(), 0.5f);
+      director().replaceSceneWithFade(screens::levelMap(), 0.5f);
       break;
     default:
       HostBridge::showMore();

@@ -1,4 +1,4 @@
-#include "game/menus/ExitPopoupView.h"
+#include "game/overlay/ExitPopoupView.h"
 
 #include "engine/actions/Action.h"
 #include "engine/base/Runtime.h"
@@ -6,11 +6,13 @@
 #include "game/app/GameState.h"
 #include "game/app/HostBridge.h"
 #include "game/app/ScreenKit.h"
-#include "game/menus/SceneRoutes.h"
+#include "game/app/ScreenTable.h"
 
 using namespace engine;
 
-ExitPopoupView* ExitPopoupView::create() { return createAndInit<ExitPopoupView>(); }
+ExitPopoupView* ExitPopoupView::create(const FrameParams& row) {
+  return createAndInit<ExitPopoupView>(row);
+}
 
 bool ExitPopoupView::init() {
   if (!Layer::init()) return false;
@@ -27,23 +29,20 @@ bool ExitPopoupView::init() {
 
   exitContainer = Layer::create();
   addChild(exitContainer, 10);
-  // Level 2's prompt sits lower on the screen.
-  const bool lower = whichLevel == 2;
-  const float down = lower ? 70.0f : 0.0f;
-  auto sprite = [this](const char* picture, float x, float y, float s) {
-    Sprite* sp = Sprite::create(picture);
-    sp->setPosition(x, y);
-    sp->setScale(s);
-    exitContainer->addChild(sp);
-    return sp;
-  };
-  exitDim = sprite("loading_LandScape_background.png", win.width / 2,
-                   win.height / 2 - (lower ? 100.0f : 0.0f), 1);
+  // The tree-cleaning scene's prompt sits lower on the screen.
+  const float down = row_.exitPromptDown;
+  const bool lower = down > 0;
+  exitDim = screenkit::addSprite(exitContainer, "loading_LandScape_background.png",
+                                 {win.width / 2, win.height / 2 - (lower ? 100.0f : 0.0f)}, 1, 1);
   exitDim->setScale(1.2f * scaleX, 1.2f * scaleY);
-  exitTitle = sprite("exit_title_3_2.png", 748, 377 * scaleY - down, 1);
-  exitNoButton = sprite("exit_no.png", 874 * scaleX, 243 * scaleY - down, 1);
-  exitMoreButton = sprite("exit_more.png", 753 * scaleX, 320 * scaleY - down, 1);
-  exitYesButton = sprite("exit_yes.png", 625 * scaleX, 243 * scaleY - down, 1);
+  exitTitle =
+      screenkit::addSprite(exitContainer, "exit_title_3_2.png", {748, 377 * scaleY - down}, 1, 1);
+  exitNoButton =
+      screenkit::addSprite(exitContainer, "exit_no.png", {874 * scaleX, 243 * scaleY - down}, 1, 1);
+  exitMoreButton = screenkit::addSprite(exitContainer, "exit_more.png",
+                                        {753 * scaleX, 320 * scaleY - down}, 1, 1);
+  exitYesButton = screenkit::addSprite(exitContainer, "exit_yes.png",
+                                       {625 * scaleX, 243 * scaleY - down}, 1, 1);
 
   scheduleUpdate();
   TouchOn();
@@ -69,8 +68,9 @@ void ExitPopoupView::onTouchesBegan(const std::vector<Touch*>& touches, Event* e
     isExitShow = false;
     // The touch is the prompt's to its end (the next scene forgets it anyway).
     if (event) event->stopPropagation();
-    director().replaceScene(whichLevel >= 10 && whichLevel <= 13 ? SceneRoutes::babyCareMenu()
-                                                                 : SceneRoutes::levelMap());
+    director().replaceScene(row_.exitTo == FrameParams::ExitTo::BabyCareMenu
+                                ? screens::babyCareMenu()
+                                : screens::levelMap());
   } else if (exitNoButton->getBoundingBox().containsPoint(p) && isExitShow) {
     exitNoButton->runAction(
         Sequence::create(press(exitNoButton), CallFunc::create([this] { removeFromParent(); })));

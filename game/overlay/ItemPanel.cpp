@@ -1,4 +1,4 @@
-#include "game/activities/creative/ItemPanel.h"
+#include "game/overlay/ItemPanel.h"
 
 #include <algorithm>
 

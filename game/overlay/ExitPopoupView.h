@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/Scene.h"
+#include "game/app/ScreenTable.h"
 
 namespace engine {
 class Sprite;
@@ -15,7 +16,9 @@ struct Event;
 
 class ExitPopoupView : public engine::Layer {
  public:
-  static ExitPopoupView* create();
+  // The prompt over the activity scene with that frame row (where "yes" leads, how low it sits).
+  static ExitPopoupView* create(const FrameParams& row);
+  explicit ExitPopoupView(const FrameParams& row) : row_(row) {}
   bool init() override;
 
   void onTouchesBegan(const std::vector<engine::Touch*>& touches, engine::Event* event);
@@ -37,4 +40,5 @@ class ExitPopoupView : public engine::Layer {
 
  private:
   engine::Action* press(engine::Sprite* button);
+  FrameParams row_;
 };
