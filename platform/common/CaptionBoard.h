@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace desktop {
@@ -19,6 +20,43 @@ class CaptionBoard {
   // centred, this far below the top edge, between the corner buttons and clear of what a child
   // taps first.
   static constexpr float kPanelWidth = 700, kPanelTop = 10;
+  static constexpr float kFontSize = 26, kMargin = 18, kTextWidth = kPanelWidth - 2 * kMargin;
+
+  // The caption's text in pixels, for a canvas drawn at (kx, ky) pixels a design point: its
+  // font size, line height and wrap width, and the mean scale they were taken at.
+  struct Text {
+    float scale;
+    int pixelSize, linePixels, wrapPixels;
+  };
+  static Text text(float kx, float ky) {
+    const float scale = std::sqrt(kx * ky);
+    return {scale, std::max(1, static_cast<int>(std::lround(kFontSize * scale))),
+            std::max(1, static_cast<int>(std::lround(kFontSize * 1.25f * scale))),
+            static_cast<int>(kTextWidth * scale)};
+  }
+  // Where the panel and the text block (blockW x blockH pixels at `text`'s scale) go on a
+  // designW x designH canvas: bottom-left corners and sizes in design points, and the panel's
+  // size in pixels.
+  struct Place {
+    float panelX, panelY, panelW, panelH;
+    float textX, textY, textW, textH;
+    int panelPixelsW, panelPixelsH;
+  };
+  static Place place(float designW, float designH, float kx, float ky, const Text& text, int blockW,
+                     int blockH) {
+    Place p{};
+    p.textW = static_cast<float>(blockW) / text.scale;
+    p.textH = static_cast<float>(blockH) / text.scale;
+    p.panelW = kTextWidth + 2 * kMargin;
+    p.panelH = p.textH + 2 * kMargin;
+    p.panelX = (designW - p.panelW) / 2;
+    p.panelY = designH - kPanelTop - p.panelH;
+    p.textX = (designW - p.textW) / 2;
+    p.textY = p.panelY + kMargin;
+    p.panelPixelsW = std::max(1, static_cast<int>(std::lround(p.panelW * kx)));
+    p.panelPixelsH = std::max(1, static_cast<int>(std::lround(p.panelH * ky)));
+    return p;
+  }
 
   // About as long as it would take to say it.
   static double speechSeconds(const std::string& text) {

@@ -5,6 +5,15 @@
 
 namespace desktop {
 
+int placeholderSide(float size) {
+  return std::clamp(static_cast<int>(std::lround(size)), 1, kPlaceholderMaxSide);
+}
+
+std::string nameTagText(const std::string& name) {
+  const auto dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
 static Box iconBoxWhole(const PlaceholderLook& look, int width, int height) {
   if (!look.icon) return {};
   const float w = static_cast<float>(width), h = static_cast<float>(height), m = std::min(w, h);

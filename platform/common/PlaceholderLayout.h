@@ -2,10 +2,20 @@
 // icon is drawn in, and the point its name is printed at, for a look at a size.
 #pragma once
 
+#include <string>
+
 #include "platform/common/Canvas.h"
 #include "platform/common/PlaceholderKind.h"
 
 namespace desktop {
+
+// The largest side a placeholder is painted at, and the side of a particle's stand-in shape.
+inline constexpr int kPlaceholderMaxSide = 4096;
+inline constexpr int kParticleSide = 64;
+// The pixels of a catalog size: rounded, at least 1, at most kPlaceholderMaxSide.
+int placeholderSide(float size);
+// What a placeholder's name tag prints: the picture's name without its extension.
+std::string nameTagText(const std::string& name);
 
 // A box in picture pixels.
 struct Box {

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace desktop {
@@ -323,9 +326,27 @@ void drawSkeletonPart(Renderer& renderer, SkeletonPartKind kind, const Color4F& 
   }
 }
 
+namespace {
+// Names hashed as views, so that a lookup makes no string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A region's kind, read from its name once: a skeleton draws the same few regions every frame.
+// Each drawing thread keeps its own.
+SkeletonPartKind kindOfRegion(std::string_view region) {
+  thread_local std::unordered_map<std::string, SkeletonPartKind, NameHash, std::equal_to<>> known;
+  if (auto it = known.find(region); it != known.end()) return it->second;
+  const SkeletonPartKind kind = skeletonPartKindOf(region);
+  known.emplace(std::string(region), kind);
+  return kind;
+}
+}  // namespace
+
 void drawSkeletonStandIn(Renderer& renderer, const engine::SkeletonStandIn& part,
                          const DrawState& state) {
-  const SkeletonPartKind kind = skeletonPartKindOf(part.region);
+  const SkeletonPartKind kind = kindOfRegion(part.region);
   drawSkeletonPart(renderer, kind,
                    skeletonPartColor(kind, part.attachmentColor, part.skeleton, part.slotColor),
                    part.box, state);

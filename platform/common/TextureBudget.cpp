@@ -24,6 +24,13 @@ void TextureBudget::sceneChanged() {
   sceneBytes_ = 0;
 }
 
+bool TextureBudget::follow(std::uint64_t runningScene) {
+  if (runningScene == followed_) return false;
+  followed_ = runningScene;
+  sceneChanged();
+  return true;
+}
+
 std::vector<std::string> TextureBudget::frameEnded() {
   std::vector<std::string> release;
   // The running scene's pictures are all at the front; the rest follow, most recent first.

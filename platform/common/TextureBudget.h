@@ -32,6 +32,10 @@ class TextureBudget {
   void used(const std::string& name, std::size_t bytes);
   // Another scene runs: what the scenes before it drew is now held only within the margin.
   void sceneChanged();
+  // Called each frame with the running scene's creation order (0: none): another scene than at
+  // the last call is a scene change (sceneChanged). The order tells, not the scene's address,
+  // which a new scene may take over from a released one. Returns whether it changed.
+  bool follow(std::uint64_t runningScene);
   // Ends a frame; returns the pictures to release, least recently drawn first.
   std::vector<std::string> frameEnded();
   // The renderer no longer holds the picture.
@@ -53,6 +57,7 @@ class TextureBudget {
 
   std::size_t margin_;
   std::uint64_t scene_ = 0;
+  std::uint64_t followed_ = 0;  // the running scene's creation order at the last follow()
   std::size_t held_ = 0;
   std::size_t sceneBytes_ = 0;  // bytes of the pictures the running scene drew
   std::list<Entry> order_;      // most recently drawn first

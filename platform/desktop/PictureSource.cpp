@@ -22,18 +22,6 @@
 
 namespace desktop {
 
-namespace {
-constexpr int kMaxSide = 4096;
-constexpr int kParticleSide = 64;
-
-int side(float v) { return std::clamp(static_cast<int>(std::lround(v)), 1, kMaxSide); }
-
-std::string withoutExtension(const std::string& name) {
-  const auto dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-}  // namespace
-
 SDL_Surface* surfaceFromCanvas(const Canvas& canvas) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, canvas.width(), canvas.height(), 32,
                                                   SDL_PIXELFORMAT_RGBA32);
@@ -178,7 +166,7 @@ void PictureSource::stampNameTag(SDL_Surface* s, const std::string& name, Placeh
   const int width = s->w, height = s->h;
   if (kind == PlaceholderKind::Particle || height < 14 || width < 24) return;
   // The name in small print on a pale tag at the bottom.
-  const std::string label = withoutExtension(name);
+  const std::string label = nameTagText(name);
   int px = std::clamp(height / 10, 9, 13);
   TTF_Font* font = nullptr;
   int tw = 0, th = 0;
@@ -231,7 +219,7 @@ void PictureSource::paintAhead(const std::vector<std::pair<std::string, engine::
     if (name.empty() || name.find("..") != std::string::npos) continue;
     auto known = fromFile_.find(name);
     if (known != fromFile_.end() ? known->second : hasFile(name)) continue;
-    const int w = side(size.width), h = side(size.height);
+    const int w = placeholderSide(size.width), h = placeholderSide(size.height);
     // The look is read here, on this thread (the table and icons load on first use); the
     // worker gets its own copy and reads only the icon's pixels, which never change.
     const std::size_t bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4;
@@ -266,7 +254,7 @@ SDL_Surface* PictureSource::makePlaceholder(const std::string& name, int width, 
 }
 
 SDL_Surface* PictureSource::picture(const std::string& name, engine::Size catalogSize) {
-  const int w = side(catalogSize.width), h = side(catalogSize.height);
+  const int w = placeholderSide(catalogSize.width), h = placeholderSide(catalogSize.height);
   const std::string key = name + "\n" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   SDL_Surface* s = makePicture(name, catalogSize);
@@ -285,7 +273,9 @@ SDL_Surface* PictureSource::particle(const std::string& name) {
 SDL_Surface* PictureSource::makePicture(const std::string& name, engine::Size catalogSize) {
   SDL_Surface* s = loadFile(name);
   fromFile_[name] = s != nullptr;
-  if (!s) s = makePlaceholder(name, side(catalogSize.width), side(catalogSize.height));
+  if (!s)
+    s = makePlaceholder(name, placeholderSide(catalogSize.width),
+                        placeholderSide(catalogSize.height));
   return s;
 }
 

@@ -266,11 +266,7 @@ void SdlRenderer::beginFrame() {
   // A new screen: its pictures are painted on worker threads while this thread paints too.
   if (engine::Runtime* rt = engine::Runtime::current()) {
     engine::Scene* scene = rt->director().getRunningScene();
-    if (scene != lastScene_) {
-      lastScene_ = scene;
-      budget_.sceneChanged();
-      if (scene) paintAheadOf(scene);
-    }
+    if (budget_.follow(scene ? scene->creationOrder() : 0) && scene) paintAheadOf(scene);
   }
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
   if (letterbox_) {
@@ -635,32 +631,25 @@ void SdlRenderer::popClip() {
 
 void SdlRenderer::drawCaption(const std::string& text) {
   if (text.empty()) return;
-  // Laid out in design points and drawn through the same path as labels. It sits at the top,
-  // between the corner buttons, where no screen puts what a child must tap first (the Play
-  // buttons, the map's first levels and the popups' buttons are below); touches pass through it.
-  const float fontSize = 26, margin = 18, maxWidth = kCaptionWidth - 2 * margin;
+  // Laid out as every renderer lays its caption out (CaptionBoard) and drawn through the same
+  // path as labels. It sits at the top, between the corner buttons, where no screen puts what a
+  // child must tap first (the Play buttons, the map's first levels and the popups' buttons are
+  // below); touches pass through it.
   engine::DrawState state;
-  const float scale = std::sqrt(kx_ * ky_);
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
-  const int linePx = std::max(1, static_cast<int>(std::lround(fontSize * 1.25f * scale)));
-  const TextBlock* block =
-      textBlock(text, "CAPTION", pixelSize, static_cast<int>(maxWidth * scale), 1, linePx);
+  const CaptionBoard::Text t = CaptionBoard::text(kx_, ky_);
+  const TextBlock* block = textBlock(text, "CAPTION", t.pixelSize, t.wrapPixels, 1, t.linePixels);
   if (!block) return;
-  // The block is as wide as the wrap; measure the widest line to size the panel.
-  const float bh = static_cast<float>(block->tex.height) / scale;
-  const float panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
-  const float px = (design_.width - panelW) / 2, py = design_.height - kCaptionTop - panelH;
-  const int pw = std::max(1, static_cast<int>(std::lround(panelW * kx_)));
-  const int ph = std::max(1, static_cast<int>(std::lround(panelH * ky_)));
-  if (const Texture* panel = panelTexture(pw, ph)) {
-    const Vec2 c[4] = {{px, py}, {px + panelW, py}, {px + panelW, py + panelH}, {px, py + panelH}};
+  const CaptionBoard::Place at = CaptionBoard::place(design_.width, design_.height, kx_, ky_, t,
+                                                     block->tex.width, block->tex.height);
+  if (const Texture* panel = panelTexture(at.panelPixelsW, at.panelPixelsH)) {
+    const float px = at.panelX, py = at.panelY, right = px + at.panelW, top = py + at.panelH;
+    const Vec2 c[4] = {{px, py}, {right, py}, {right, top}, {px, top}};
     const float w = static_cast<float>(panel->width), h = static_cast<float>(panel->height);
     const SDL_FPoint uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
     quad(*panel, c, uv, state.transform, SDL_Color{35, 30, 50, 210});
   }
-  const float bw = static_cast<float>(block->tex.width) / scale;
-  const float tx = (design_.width - bw) / 2, ty = py + margin;
-  const Vec2 c[4] = {{tx, ty}, {tx + bw, ty}, {tx + bw, ty + bh}, {tx, ty + bh}};
+  const float tx = at.textX, ty = at.textY, right = tx + at.textW, top = ty + at.textH;
+  const Vec2 c[4] = {{tx, ty}, {right, ty}, {right, top}, {tx, top}};
   const float w = static_cast<float>(block->tex.width), h = static_cast<float>(block->tex.height);
   const SDL_FPoint uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
   quad(block->tex, c, uv, state.transform, SDL_Color{255, 255, 255, 255});

@@ -87,10 +87,8 @@ class SdlRenderer : public engine::Renderer {
   void popClip() override;
 
   // A caption over everything (speech without a voice, the host's stand-ins): white text on a
-  // dark rounded panel at the top of the canvas, kCaptionWidth wide and kCaptionTop below the
-  // top edge, clear of the corner buttons. Call between beginFrame and endFrame.
-  static constexpr float kCaptionWidth = CaptionBoard::kPanelWidth,
-                         kCaptionTop = CaptionBoard::kPanelTop;
+  // dark rounded panel at the top of the canvas, where CaptionBoard places it, clear of the
+  // corner buttons. Call between beginFrame and endFrame.
   void drawCaption(const std::string& text);
 
   // Keeps the canvas's shape on outputs of another shape (the window); off: stretched.
@@ -146,7 +144,6 @@ class SdlRenderer : public engine::Renderer {
   std::vector<SDL_Rect> clips_;
   bool clippedOut_ = false;
   std::uint64_t frame_ = 0;
-  const engine::Scene* lastScene_ = nullptr;  // the scene whose pictures were painted ahead
   std::unordered_map<std::string, Texture> textures_;
   TextureBudget budget_;
   std::unordered_map<std::string, Texture> particles_;

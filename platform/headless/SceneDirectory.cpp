@@ -7,12 +7,16 @@
 
 namespace headless {
 
+namespace {
+// Every run starts at the splash screen; a script never needs to start it again.
+bool startable(const ScreenRow& row) { return row.name != "StartScreen"; }
+}  // namespace
+
 const std::vector<std::string>& sceneNames() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> n;
     for (const ScreenRow& r : screens::table()) {
-      // The splash screen is where every run starts; a script never needs to start it again.
-      if (r.name == "StartScreen") continue;
+      if (!startable(r)) continue;
       n.emplace_back(r.name);
     }
     return n;
@@ -22,7 +26,7 @@ const std::vector<std::string>& sceneNames() {
 
 engine::Scene* createSceneNamed(const std::string& name, std::string& error) {
   const ScreenRow* row = screens::find(name);
-  if (!row || row->name == "StartScreen") {
+  if (!row || !startable(*row)) {
     error = "no screen called \"" + engine::shortForLog(name) + "\"";
     return nullptr;
   }

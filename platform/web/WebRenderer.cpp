@@ -20,17 +20,7 @@ using engine::AffineTransform;
 using engine::Vec2;
 
 namespace {
-constexpr int kMaxSide = 4096;
-constexpr int kParticleSide = 64;
-
-int side(float v) { return std::clamp(static_cast<int>(std::lround(v)), 1, kMaxSide); }
-
 int byte(float v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
-
-std::string withoutExtension(const std::string& name) {
-  const auto dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 std::string cssColour(desktop::Rgba c) {
   return "rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
@@ -67,7 +57,7 @@ int WebRenderer::addCanvas(int width, int height, const std::string& stamps,
 
 const WebRenderer::Picture* WebRenderer::picture(const std::string& name,
                                                  const engine::Size& size) {
-  const int w = side(size.width), h = side(size.height);
+  const int w = desktop::placeholderSide(size.width), h = desktop::placeholderSide(size.height);
   const std::string key = name + "\n" + std::to_string(w) + "x" + std::to_string(h);
   if (auto it = pictures_.find(key); it != pictures_.end()) return &it->second;
   Picture pic;
@@ -99,7 +89,7 @@ const WebRenderer::Picture* WebRenderer::picture(const std::string& name,
   }
   if (nameTags_ && look.kind != desktop::PlaceholderKind::Particle && h >= 14 && w >= 24) {
     const desktop::Point at = desktop::namePrintPosition(look.kind, w, h);
-    stamps["tag"] = {{"text", withoutExtension(name)}, {"x", at.x}, {"y", at.y}};
+    stamps["tag"] = {{"text", desktop::nameTagText(name)}, {"x", at.x}, {"y", at.y}};
   }
   pic.id = addCanvas(w, h, stamps.dump(), art.data());
   pic.width = w;
@@ -119,7 +109,7 @@ const WebRenderer::Picture* WebRenderer::particle(const std::string& name) {
     pic.width = fileSize[0];
     pic.height = fileSize[1];
   } else {
-    const desktop::Canvas art = desktop::paintParticle(name, kParticleSide);
+    const desktop::Canvas art = desktop::paintParticle(name, desktop::kParticleSide);
     pic.id = addCanvas(art.width(), art.height(), "{}", art.data());
     pic.width = art.width();
     pic.height = art.height();

@@ -205,15 +205,11 @@ const Gles2Renderer::Texture* Gles2Renderer::texture(
 
 void Gles2Renderer::beginFrame() {
   ++frame_;
-  // Another scene runs (told by its creation order: a new scene may take a released one's
-  // address): the pictures the scenes before it drew are now kept only within the margin.
+  // Another scene runs: the pictures the scenes before it drew are now kept only within the
+  // margin.
   if (engine::Runtime* rt = engine::Runtime::current()) {
     const engine::Scene* running = rt->director().getRunningScene();
-    const std::uint64_t scene = running ? running->creationOrder() : 0;
-    if (scene != scene_) {
-      scene_ = scene;
-      budget_.sceneChanged();
-    }
+    budget_.follow(running ? running->creationOrder() : 0);
   }
   drawCalls_ = 0;
   batch_.clear();
@@ -499,21 +495,14 @@ void Gles2Renderer::popClip() {
 
 void Gles2Renderer::drawCaption(const std::string& text) {
   if (text.empty() || !program_) return;
-  // Laid out in design points, as the window's renderer lays its caption out: at the top, where
-  // no screen puts what a child must tap first.
-  const float fontSize = 26, margin = 18, maxWidth = CaptionBoard::kPanelWidth - 2 * margin;
-  const float scale = std::sqrt(kx_ * ky_);
-  const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
-  const int linePx = std::max(1, static_cast<int>(std::lround(fontSize * 1.25f * scale)));
-  const Texture* block =
-      textBlock(text, "CAPTION", pixelSize, static_cast<int>(maxWidth * scale), 1, linePx);
+  // Laid out as every renderer lays its caption out (CaptionBoard): at the top, where no screen
+  // puts what a child must tap first.
+  const CaptionBoard::Text t = CaptionBoard::text(kx_, ky_);
+  const Texture* block = textBlock(text, "CAPTION", t.pixelSize, t.wrapPixels, 1, t.linePixels);
   if (!block) return;
-  const float bh = static_cast<float>(block->height) / scale;
-  const float panelW = maxWidth + 2 * margin, panelH = bh + 2 * margin;
-  const float px = (design_.width - panelW) / 2,
-              py = design_.height - CaptionBoard::kPanelTop - panelH;
-  const int pw = std::max(1, static_cast<int>(std::lround(panelW * kx_)));
-  const int ph = std::max(1, static_cast<int>(std::lround(panelH * ky_)));
+  const CaptionBoard::Place at =
+      CaptionBoard::place(design_.width, design_.height, kx_, ky_, t, block->width, block->height);
+  const int pw = at.panelPixelsW, ph = at.panelPixelsH;
   const AffineTransform identity;
   const Texture* panel = texture(
       "c\x1f" + std::to_string(pw) + "x" + std::to_string(ph), Keep::Always,
@@ -524,14 +513,14 @@ void Gles2Renderer::drawCaption(const std::string& text) {
         return c;
       });
   if (panel) {
-    const Vec2 c[4] = {{px, py}, {px + panelW, py}, {px + panelW, py + panelH}, {px, py + panelH}};
+    const float px = at.panelX, py = at.panelY, right = px + at.panelW, top = py + at.panelH;
+    const Vec2 c[4] = {{px, py}, {right, py}, {right, top}, {px, top}};
     const float w = static_cast<float>(panel->width), h = static_cast<float>(panel->height);
     const Vec2 uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
     quad(*panel, c, uv, identity, {35, 30, 50, 210});
   }
-  const float bw = static_cast<float>(block->width) / scale;
-  const float tx = (design_.width - bw) / 2, ty = py + margin;
-  const Vec2 c[4] = {{tx, ty}, {tx + bw, ty}, {tx + bw, ty + bh}, {tx, ty + bh}};
+  const float tx = at.textX, ty = at.textY, right = tx + at.textW, top = ty + at.textH;
+  const Vec2 c[4] = {{tx, ty}, {right, ty}, {right, top}, {tx, top}};
   const float w = static_cast<float>(block->width), h = static_cast<float>(block->height);
   const Vec2 uv[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
   quad(*block, c, uv, identity, {255, 255, 255, 255});

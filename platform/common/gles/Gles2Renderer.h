@@ -148,7 +148,6 @@ class Gles2Renderer : public engine::Renderer {
   Texture white_;
   std::unordered_map<std::string, Texture> textures_;
   TextureBudget budget_;
-  std::uint64_t scene_ = 0;  // the running scene's creation order (0: none), as last seen
   std::uint64_t pictureUploads_ = 0;
 
   std::vector<PixelRect> clips_;

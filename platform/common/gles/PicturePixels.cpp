@@ -14,15 +14,6 @@
 namespace desktop {
 
 namespace {
-constexpr int kMaxSide = 4096;
-constexpr int kParticleSide = 64;
-
-int side(float v) { return std::clamp(static_cast<int>(std::lround(v)), 1, kMaxSide); }
-
-std::string withoutExtension(const std::string& name) {
-  const auto dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
 
 // Blends `src` with its top-left corner at (x, y) into `dst`.
 void blendOver(const Canvas& src, Canvas& dst, int x, int y) {
@@ -130,7 +121,7 @@ void PicturePixels::stampCaption(Canvas& c, const PlaceholderLook& look) {
 void PicturePixels::stampNameTag(Canvas& c, const std::string& name, PlaceholderKind kind) {
   const int width = c.width(), height = c.height();
   if (kind == PlaceholderKind::Particle || height < 14 || width < 24) return;
-  const std::string label = withoutExtension(name);
+  const std::string label = nameTagText(name);
   const std::string file = fonts_.fallback();
   int px = std::clamp(height / 10, 9, 13);
   int tw = 0;
@@ -152,7 +143,7 @@ void PicturePixels::stampNameTag(Canvas& c, const std::string& name, Placeholder
 
 Canvas PicturePixels::picture(const std::string& name, engine::Size catalogSize) {
   if (std::optional<Canvas> f = pictureFile(name)) return std::move(*f);
-  const int w = side(catalogSize.width), h = side(catalogSize.height);
+  const int w = placeholderSide(catalogSize.width), h = placeholderSide(catalogSize.height);
   const PlaceholderLook look = looks_.look(name, w, h);
   Canvas c = paintPlaceholder(name, w, h, look);
   if (look.kind == PlaceholderKind::Button && look.caption.empty() && !look.icon)
